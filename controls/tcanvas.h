@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPalette>
+#include <QRect>
+#include <QString>
+
+class QPainter;
+
+enum class TBrushStyle { bsSolid, bsClear };
+
+// What edge drawing needs of a canvas: where to draw and the system colours.
+struct TCanvasHandle
+{
+    QPainter& Painter;
+    const QPalette& Palette;
+};
+
+// A drawing surface over a QPainter with a current font and brush. The
+// painter's own state is saved on construction and restored on destruction.
+class TCanvas
+{
+    Q_DISABLE_COPY(TCanvas)
+
+public:
+    TCanvas(QPainter& Painter, const QFont& Font, const QPalette& Palette);
+    ~TCanvas();
+
+    void SetFontColor(const QColor& Color) { FFontColor = Color; }
+    void SetFontBold(bool Bold);
+    void SetBrushColor(const QColor& Color) { FBrushColor = Color; }
+    void SetBrushStyle(TBrushStyle Style) { FBrushStyle = Style; }
+
+    // Fills the rectangle with the brush; right and bottom are exclusive.
+    void FillRect(const QRect& Rect);
+    int TextWidth(const QString& Text) const;
+    // Draws the text with its top-left corner at (X, Y), on the brush colour
+    // unless the brush is clear.
+    void TextOut(int X, int Y, const QString& Text);
+
+    TCanvasHandle Handle() { return {FPainter, FPalette}; }
+
+private:
+    QPainter& FPainter;
+    const QPalette& FPalette;
+    QFont FFont;
+    QColor FFontColor = Qt::black;
+    QColor FBrushColor = Qt::white;
+    TBrushStyle FBrushStyle = TBrushStyle::bsSolid;
+};

@@ -1,0 +1,85 @@
+#include "tstringgrid.h"
+
+#include "tstringgriddelegate.h"
+#include "tstringgridheader.h"
+#include "tstringgridmodel.h"
+
+#include <QHeaderView>
+
+namespace {
+
+constexpr int InitialColCount = 5;
+constexpr int InitialRowCount = 5;
+
+} // namespace
+
+TStringGrid::TStringGrid(QWidget* Parent)
+    : QTableView(Parent), FModel(new TStringGridModel(this))
+{
+    FModel->SetSize(InitialColCount, InitialRowCount);
+    setModel(FModel);
+    setHorizontalHeader(new TStringGridHeader(*this));
+    setItemDelegate(new TStringGridDelegate(*this, this));
+
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setSectionsClickable(false);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setMinimumSectionSize(0);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumSectionSize(0);
+    setDefaultRowHeight(FDefaultRowHeight);
+
+    setShowGrid(false);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    // Tab leaves the grid for the next control instead of walking its cells.
+    setTabKeyNavigation(false);
+}
+
+int TStringGrid::ColCount() const { return FModel->ColCount(); }
+
+void TStringGrid::setColCount(int Count) { FModel->SetSize(Count, FModel->GridRowCount()); }
+
+int TStringGrid::RowCount() const { return FModel->GridRowCount(); }
+
+void TStringGrid::setRowCount(int Count) { FModel->SetSize(FModel->ColCount(), Count); }
+
+void TStringGrid::setDefaultRowHeight(int Height)
+{
+    FDefaultRowHeight = Height;
+    verticalHeader()->setDefaultSectionSize(Height);
+    horizontalHeader()->setFixedHeight(Height);
+}
+
+int TStringGrid::ColWidth(int ACol) const { return horizontalHeader()->sectionSize(ACol); }
+
+void TStringGrid::SetColWidth(int ACol, int Width) { horizontalHeader()->resizeSection(ACol, Width); }
+
+QString TStringGrid::Cell(int ACol, int ARow) const { return FModel->Cell(ACol, ARow); }
+
+void TStringGrid::SetCell(int ACol, int ARow, const QString& Text) { FModel->SetCell(ACol, ARow, Text); }
+
+QRect TStringGrid::CellRect(int ACol, int ARow) const
+{
+    const QHeaderView* Header = horizontalHeader();
+    if (ARow == 0) {
+        const QRect InHeader(Header->sectionViewportPosition(ACol), 0, Header->sectionSize(ACol),
+                             Header->height());
+        return InHeader.translated(Header->geometry().topLeft());
+    }
+    const QRect InViewport = visualRect(FModel->index(ARow - 1, ACol));
+    return InViewport.translated(viewport()->geometry().topLeft());
+}
+
+void TStringGrid::DrawCell(QPainter& Painter, int ACol, int ARow, const QRect& Rect,
+                           TGridDrawState State)
+{
+    if (!FOnDrawCell)
+        return;
+    TCanvas Canvas(Painter, font(), palette());
+    FOnDrawCell(*this, Canvas, ACol, ARow, Rect, State);
+}

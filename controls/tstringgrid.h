@@ -1,0 +1,61 @@
+#pragma once
+
+#include "tcanvas.h"
+
+#include <QFlags>
+#include <QTableView>
+
+#include <functional>
+
+class TStringGridModel;
+
+enum class TGridDrawStateFlag { gdSelected = 0x1, gdFocused = 0x2, gdFixed = 0x4 };
+Q_DECLARE_FLAGS(TGridDrawState, TGridDrawStateFlag)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TGridDrawState)
+
+// A read-only grid of texts addressed by (column, row). Row 0 is a fixed
+// header row that stays in view while the other rows scroll under it. Every
+// cell, the header included, is drawn by default and then handed to
+// OnDrawCell, which may paint over it.
+class TStringGrid : public QTableView
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(TStringGrid)
+    Q_PROPERTY(int ColCount READ ColCount WRITE setColCount)
+    Q_PROPERTY(int RowCount READ RowCount WRITE setRowCount)
+    Q_PROPERTY(int DefaultRowHeight READ DefaultRowHeight WRITE setDefaultRowHeight)
+
+public:
+    using TDrawCellEvent = std::function<void(TStringGrid& Sender, TCanvas& Canvas, int ACol,
+                                              int ARow, const QRect& Rect, TGridDrawState State)>;
+
+    explicit TStringGrid(QWidget* Parent = nullptr);
+
+    int ColCount() const;
+    void setColCount(int Count);
+    // Includes the fixed row.
+    int RowCount() const;
+    void setRowCount(int Count);
+    int DefaultRowHeight() const { return FDefaultRowHeight; }
+    void setDefaultRowHeight(int Height);
+
+    int ColWidth(int ACol) const;
+    void SetColWidth(int ACol, int Width);
+
+    QString Cell(int ACol, int ARow) const;
+    // Stores the text and repaints that cell alone.
+    void SetCell(int ACol, int ARow, const QString& Text);
+
+    // Where the cell is now, in the grid's own coordinates.
+    QRect CellRect(int ACol, int ARow) const;
+
+    void SetOnDrawCell(TDrawCellEvent Handler) { FOnDrawCell = std::move(Handler); }
+    // Hands a cell that was just drawn by default to OnDrawCell.
+    void DrawCell(QPainter& Painter, int ACol, int ARow, const QRect& Rect,
+                  TGridDrawState State);
+
+private:
+    TStringGridModel* FModel;
+    int FDefaultRowHeight = 24;
+    TDrawCellEvent FOnDrawCell;
+};

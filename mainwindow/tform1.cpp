@@ -1,0 +1,116 @@
+#include "tform1.h"
+
+#include "texceptionhandler.h"
+#include "ui_tform1.h"
+
+#include <QCoreApplication>
+#include <QScreen>
+
+namespace {
+
+constexpr int ScoreColWidth = 150;
+constexpr int DayColWidth = 120;
+
+constexpr int32_t InitialCastleCount = 10;
+constexpr int32_t InitialDifficultyIndex = 4; // "Lehetetlen"
+
+// The form asks for MS Sans Serif; where it is missing, the nearest sans serif
+// that has every Hungarian accented letter.
+const QStringList FontFamilies{QStringLiteral("MS Sans Serif"),
+                               QStringLiteral("Microsoft Sans Serif"),
+                               QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                               QStringLiteral("DejaVu Sans")};
+
+} // namespace
+
+TForm1::TForm1(QWidget* Parent) : QWidget(Parent), ui(std::make_unique<Ui::TForm1>())
+{
+    ui->setupUi(this);
+    QFont FormFont = font();
+    FormFont.setFamilies(FontFamilies);
+    FormFont.setStyleHint(QFont::SansSerif);
+    setFont(FormFont);
+
+    FormCreate();
+    CenterOnDesktop();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::FormCreate()
+{
+    // Nothing done while the window is being built may start a recalculation.
+    DisconnectInputs();
+
+    ui->StringGrid1->SetColWidth(0, ScoreColWidth);
+    ui->StringGrid1->SetColWidth(1, DayColWidth);
+    ui->StringGrid1->SetColWidth(2, DayColWidth);
+
+    ui->StringGrid1->SetCell(0, 0, QStringLiteral("Elérhető pontszám"));
+    ui->StringGrid1->SetCell(1, 0, QStringLiteral("Minimum (nap)"));
+    ui->StringGrid1->SetCell(2, 0, QStringLiteral("Maximum (nap)"));
+
+    // The same values the form gives the controls; the controls are not read here.
+    FillScoreTable(InitialCastleCount, InitialDifficultyIndex, true, true);
+
+    ConnectInputs();
+}
+
+void TForm1::DisconnectInputs()
+{
+    disconnect(ui->PBNumEdit1, nullptr, this, nullptr);
+    disconnect(ui->ComboBox1, nullptr, this, nullptr);
+    disconnect(ui->CheckBox1, nullptr, this, nullptr);
+    disconnect(ui->CheckBox2, nullptr, this, nullptr);
+}
+
+void TForm1::ConnectInputs()
+{
+    const auto Change = [this](QObject* Sender) {
+        return [this, Sender] { TExceptionHandler::Run([&] { PBNumEdit1Change(Sender); }); };
+    };
+    connect(ui->PBNumEdit1, &TPBNumEdit::OnChange, this, Change(ui->PBNumEdit1));
+    connect(ui->ComboBox1, &TComboBox::OnChange, this, Change(ui->ComboBox1));
+    connect(ui->CheckBox1, &QCheckBox::toggled, this, Change(ui->CheckBox1));
+    connect(ui->CheckBox2, &QCheckBox::toggled, this, Change(ui->CheckBox2));
+}
+
+void TForm1::PBNumEdit1Change(QObject* /*Sender*/)
+{
+    // Whichever control changed, all four inputs are read afresh.
+    const bool EnemiesDefeated = ui->CheckBox1->isChecked();
+    const bool GrailDug = ui->CheckBox2->isChecked();
+    const int32_t DifficultyIndex = ui->ComboBox1->ItemIndex();
+    const int32_t CastleCount = ui->PBNumEdit1->AsInteger();
+    // While the difficulty text names no entry there is no coefficient: the
+    // grid keeps its table until an entry is chosen again.
+    if (DifficultyIndex < 0)
+        return;
+    FillScoreTable(CastleCount, DifficultyIndex, EnemiesDefeated, GrailDug);
+}
+
+void TForm1::FillScoreTable(int32_t CastleCount, int32_t DifficultyIndex, bool EnemiesDefeated,
+                            bool GrailDug)
+{
+    const uint64_t Fill = ++FFillCount;
+    const TScoreTable Table =
+        ComputeScoreTable({CastleCount, DifficultyIndex, EnemiesDefeated, GrailDug});
+    FScoreTable = Table;
+
+    for (int Row = 1; Row <= ScoreRowCount; ++Row) {
+        const auto Texts = ScoreRowTexts(Table[Row]);
+        for (int Col = 0; Col < static_cast<int>(Texts.size()); ++Col)
+            ui->StringGrid1->SetCell(Col, Row, QString::fromStdString(Texts[Col]));
+        // Shows each row as it is written; an input change handled here starts a
+        // newer fill, which writes the whole table, so this one stops.
+        QCoreApplication::processEvents();
+        if (Fill != FFillCount)
+            return;
+    }
+}
+
+void TForm1::CenterOnDesktop()
+{
+    const QRect Desktop = screen()->availableGeometry();
+    move(Desktop.center() - rect().center());
+}

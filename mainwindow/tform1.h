@@ -1,0 +1,48 @@
+#pragma once
+
+// The program's one window.
+//
+// score/ holds the calculation: plain C++ without Qt, tested on its own.
+// controls/ holds our stand-ins for the platform's controls: the numeric edit,
+// the string grid with its canvas and edge drawing, the application's error box.
+// This window ties them together: its layout comes from tform1.ui, and every
+// change of an input reads all four inputs afresh and rewrites the whole table.
+
+#include "score_table.h"
+
+#include <QWidget>
+
+#include <cstdint>
+#include <memory>
+
+namespace Ui {
+class TForm1;
+}
+
+class TForm1 : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(TForm1)
+
+public:
+    explicit TForm1(QWidget* Parent = nullptr);
+    ~TForm1() override;
+
+    // The table the grid shows: the last one written into it.
+    const TScoreTable& ScoreTable() const { return FScoreTable; }
+    // How many fills have started since the window was created.
+    uint64_t FillCount() const { return FFillCount; }
+
+private:
+    void FormCreate();
+    void PBNumEdit1Change(QObject* Sender);
+    void FillScoreTable(int32_t CastleCount, int32_t DifficultyIndex, bool EnemiesDefeated,
+                        bool GrailDug);
+    void ConnectInputs();
+    void DisconnectInputs();
+    void CenterOnDesktop();
+
+    std::unique_ptr<Ui::TForm1> ui;
+    TScoreTable FScoreTable;
+    uint64_t FFillCount = 0;
+};

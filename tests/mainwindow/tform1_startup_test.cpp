@@ -1,0 +1,170 @@
+#include "applicationsetup.h"
+#include "tcombobox.h"
+#include "tform1.h"
+#include "tpbnumedit.h"
+#include "tstringgrid.h"
+#include "uitestfixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTest>
+
+namespace {
+
+class TForm1StartupTest : public UiTest
+{
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        SetUpApplication(*qApp);
+        Form = std::make_unique<TForm1>();
+    }
+
+    void ShowForm()
+    {
+        Form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    }
+
+    template <class T>
+    T* Control(const char* Name) const
+    {
+        T* Found = Form->findChild<T*>(QString::fromLatin1(Name));
+        EXPECT_NE(Found, nullptr) << Name;
+        return Found;
+    }
+
+    TStringGrid* Grid() const { return Control<TStringGrid>("StringGrid1"); }
+
+    QStringList RowTexts(int Row) const
+    {
+        return {Grid()->Cell(0, Row), Grid()->Cell(1, Row), Grid()->Cell(2, Row)};
+    }
+
+    std::unique_ptr<TForm1> Form;
+};
+
+TEST_F(TForm1StartupTest, ShowsTheTableForTheInitialInputs)
+{
+    EXPECT_EQ(RowTexts(0), QStringList({"Elérhető pontszám", "Minimum (nap)", "Maximum (nap)"}));
+    EXPECT_EQ(RowTexts(1), QStringList({"500", "1", "4"}));
+    EXPECT_EQ(RowTexts(2), QStringList({"498", "5", "19"}));
+    EXPECT_EQ(RowTexts(30), QStringList({"442", "425", "439"}));
+    EXPECT_EQ(Form->ScoreTable(), ComputeScoreTable({10, 4, true, true}));
+
+    EXPECT_EQ(Control<TPBNumEdit>("PBNumEdit1")->text(), "10");
+    EXPECT_EQ(Control<TComboBox>("ComboBox1")->currentText(), "Lehetetlen");
+    EXPECT_EQ(Control<TComboBox>("ComboBox1")->ItemIndex(), 4);
+    EXPECT_TRUE(Control<QCheckBox>("CheckBox1")->isChecked());
+    EXPECT_TRUE(Control<QCheckBox>("CheckBox2")->isChecked());
+    EXPECT_EQ(Control<QStatusBar>("StatusBar1")->currentMessage(), "");
+}
+
+TEST_F(TForm1StartupTest, DifficultyEntriesAreInCoefficientOrder)
+{
+    const auto* Combo = Control<TComboBox>("ComboBox1");
+    const QStringList Expected{"Könnyű", "Normál", "Nehéz", "Haladó", "Lehetetlen"};
+    ASSERT_EQ(Combo->count(), Expected.size());
+    for (int I = 0; I < Combo->count(); ++I)
+        EXPECT_EQ(Combo->itemText(I), Expected[I]);
+    EXPECT_TRUE(Combo->isEditable());
+}
+
+TEST_F(TForm1StartupTest, FillsTheTableExactlyOnceBeforeItIsShown)
+{
+    EXPECT_EQ(Form->FillCount(), 1u);
+    ShowForm();
+    QApplication::processEvents();
+    EXPECT_EQ(Form->FillCount(), 1u);
+    EXPECT_EQ(RowTexts(30), QStringList({"442", "425", "439"}));
+}
+
+TEST_F(TForm1StartupTest, WindowHasItsCaptionIconAndClientSize)
+{
+    EXPECT_EQ(Form->windowTitle(), "Quelt pontszámítás");
+    EXPECT_EQ(Form->size(), QSize(473, 409));
+    const QIcon Icon = QApplication::windowIcon();
+    ASSERT_FALSE(Icon.isNull());
+    EXPECT_EQ(Icon.availableSizes().value(0), QSize(32, 32));
+}
+
+struct GeometryCase
+{
+    const char* Name;
+    QRect Geometry;
+};
+
+TEST_F(TForm1StartupTest, ControlsSitWhereTheFormPutsThem)
+{
+    ShowForm();
+    const GeometryCase Cases[] = {
+        {"Panel1", {0, 0, 473, 81}},        {"StaticText1", {16, 16, 120, 17}},
+        {"PBNumEdit1", {144, 16, 81, 21}},  {"StaticText2", {16, 48, 120, 17}},
+        {"ComboBox1", {144, 48, 177, 21}},  {"CheckBox1", {336, 16, 145, 17}},
+        {"CheckBox2", {336, 48, 145, 17}},  {"StringGrid1", {0, 81, 473, 309}},
+        {"StatusBar1", {0, 390, 473, 19}},
+    };
+    for (const GeometryCase& Case : Cases)
+        EXPECT_EQ(Control<QWidget>(Case.Name)->geometry(), Case.Geometry) << Case.Name;
+}
+
+TEST_F(TForm1StartupTest, ResizingGrowsOnlyTheGrid)
+{
+    ShowForm();
+    Form->resize(700, 600);
+    QApplication::processEvents();
+    EXPECT_EQ(Control<QWidget>("Panel1")->geometry(), QRect(0, 0, 700, 81));
+    EXPECT_EQ(Control<QWidget>("StringGrid1")->geometry(), QRect(0, 81, 700, 500));
+    EXPECT_EQ(Control<QWidget>("StatusBar1")->geometry(), QRect(0, 581, 700, 19));
+    EXPECT_EQ(Grid()->ColWidth(0), 150);
+    EXPECT_EQ(Grid()->ColWidth(1), 120);
+    EXPECT_EQ(Grid()->ColWidth(2), 120);
+}
+
+TEST_F(TForm1StartupTest, TabWalksTheInputsInOrderAndSkipsTheCaptions)
+{
+    ShowForm();
+    QApplication::setActiveWindow(Form.get());
+    auto* Edit = Control<QWidget>("PBNumEdit1");
+    Edit->setFocus();
+    const char* Order[] = {"ComboBox1", "CheckBox1", "CheckBox2", "StringGrid1", "PBNumEdit1"};
+    for (const char* Name : Order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* Expected = Control<QWidget>(Name);
+        QWidget* Focused = QApplication::focusWidget();
+        EXPECT_TRUE(Focused == Expected || Expected->isAncestorOf(Focused))
+            << "expected " << Name << ", focus is on "
+            << (Focused ? Focused->objectName().toStdString() : "nothing");
+    }
+    EXPECT_EQ(Control<QLabel>("StaticText1")->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(Control<QLabel>("StaticText2")->focusPolicy(), Qt::NoFocus);
+}
+
+TEST_F(TForm1StartupTest, GridIsAReadOnlyTableWithAFixedHeaderRow)
+{
+    ShowForm();
+    TStringGrid* G = Grid();
+    EXPECT_EQ(G->ColCount(), 3);
+    EXPECT_EQ(G->RowCount(), 31);
+    EXPECT_EQ(G->CellRect(0, 1).height(), 21);
+    EXPECT_EQ(G->CellRect(0, 0).height(), 21);
+    EXPECT_FALSE(G->showGrid());
+    EXPECT_EQ(G->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_EQ(G->selectionMode(), QAbstractItemView::SingleSelection);
+    EXPECT_EQ(G->selectionBehavior(), QAbstractItemView::SelectItems);
+
+    // The header stays where it is while the last row is scrolled into view.
+    const QRect HeaderBefore = G->CellRect(0, 0);
+    G->scrollToBottom();
+    QApplication::processEvents();
+    EXPECT_EQ(G->CellRect(0, 0), HeaderBefore);
+    EXPECT_LT(G->CellRect(0, 30).bottom(), G->height());
+    EXPECT_GT(G->CellRect(0, 1).top(), G->CellRect(0, 30).top() - 30 * 21);
+    EXPECT_LT(G->CellRect(0, 1).top(), HeaderBefore.bottom());
+}
+
+} // namespace

@@ -1,0 +1,41 @@
+#include "uitestfixture.h"
+
+#include <QApplication>
+#include <QWidget>
+
+namespace {
+
+constexpr int ModalWatchIntervalMs = 200;
+
+} // namespace
+
+void UiTest::SetUp()
+{
+    FPrevious = TExceptionHandler::SetPresenter([this](const QString& Title, const QString& Message) {
+        FTitles << Title;
+        FMessages << Message;
+    });
+    FModalWatch.setInterval(ModalWatchIntervalMs);
+    QObject::connect(&FModalWatch, &QTimer::timeout, &FModalWatch, [this] {
+        QWidget* Modal = QApplication::activeModalWidget();
+        if (!Modal || FModalExpected)
+            return;
+        ADD_FAILURE() << "unexpected modal dialog: " << Modal->windowTitle().toStdString();
+        Modal->close();
+    });
+    FModalWatch.start();
+}
+
+void UiTest::TearDown()
+{
+    FModalWatch.stop();
+    TExceptionHandler::SetPresenter(std::move(FPrevious));
+    EXPECT_TRUE(FMessages.isEmpty()) << "errors shown: " << FMessages.join(" | ").toStdString();
+}
+
+QStringList UiTest::TakeErrors()
+{
+    QStringList Taken;
+    Taken.swap(FMessages);
+    return Taken;
+}
