@@ -32,7 +32,8 @@ void DrawEdge(TCanvasHandle Dc, const QRect& Rect, TEdge Edge, int Flags)
     const QColor InnerBottomRight = P.color(Sunken ? QPalette::Midlight : QPalette::Dark);
 
     DrawBorder(Dc.Painter, Rect, OuterTopLeft, OuterBottomRight, Flags);
-    const QRect Inner(Rect.left() + ((Flags & BF_LEFT) ? 1 : 0), Rect.top() + ((Flags & BF_TOP) ? 1 : 0),
+    const QRect Inner(Rect.left() + ((Flags & BF_LEFT) ? 1 : 0),
+                      Rect.top() + ((Flags & BF_TOP) ? 1 : 0),
                       Rect.width() - ((Flags & BF_LEFT) ? 1 : 0) - ((Flags & BF_RIGHT) ? 1 : 0),
                       Rect.height() - ((Flags & BF_TOP) ? 1 : 0) - ((Flags & BF_BOTTOM) ? 1 : 0));
     DrawBorder(Dc.Painter, Inner, InnerTopLeft, InnerBottomRight, Flags);

@@ -5,12 +5,14 @@
 #include <QRect>
 
 // Three-dimensional edges of two lines each, in the palette's colours.
-enum TEdge {
+enum TEdge
+{
     EDGE_RAISED, // light outside top-left, dark outside bottom-right
     EDGE_SUNKEN, // dark outside top-left, light outside bottom-right
 };
 
-enum TBorderFlag {
+enum TBorderFlag
+{
     BF_LEFT = 0x1,
     BF_TOP = 0x2,
     BF_RIGHT = 0x4,

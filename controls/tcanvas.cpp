@@ -9,9 +9,15 @@ TCanvas::TCanvas(QPainter& Painter, const QFont& Font, const QPalette& Palette)
     FPainter.save();
 }
 
-TCanvas::~TCanvas() { FPainter.restore(); }
+TCanvas::~TCanvas()
+{
+    FPainter.restore();
+}
 
-void TCanvas::SetFontBold(bool Bold) { FFont.setBold(Bold); }
+void TCanvas::SetFontBold(bool Bold)
+{
+    FFont.setBold(Bold);
+}
 
 void TCanvas::FillRect(const QRect& Rect)
 {

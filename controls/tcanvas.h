@@ -8,7 +8,11 @@
 
 class QPainter;
 
-enum class TBrushStyle { bsSolid, bsClear };
+enum class TBrushStyle
+{
+    bsSolid,
+    bsClear
+};
 
 // What edge drawing needs of a canvas: where to draw and the system colours.
 struct TCanvasHandle

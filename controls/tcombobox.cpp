@@ -5,7 +5,10 @@ TComboBox::TComboBox(QWidget* Parent) : QComboBox(Parent)
     connect(this, &QComboBox::currentTextChanged, this, &TComboBox::OnChange);
 }
 
-int TComboBox::ItemIndex() const { return findText(currentText(), Qt::MatchFixedString); }
+int TComboBox::ItemIndex() const
+{
+    return findText(currentText(), Qt::MatchFixedString);
+}
 
 void TComboBox::focusOutEvent(QFocusEvent* Event)
 {

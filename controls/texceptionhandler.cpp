@@ -18,7 +18,10 @@ void TExceptionHandler::Show(const std::exception& Error) noexcept
     Present(QString::fromUtf8(Error.what()));
 }
 
-void TExceptionHandler::ShowUnknown() noexcept { Present(QStringLiteral("Ismeretlen hiba")); }
+void TExceptionHandler::ShowUnknown() noexcept
+{
+    Present(QStringLiteral("Ismeretlen hiba"));
+}
 
 void TExceptionHandler::Present(const QString& Message) noexcept
 {

@@ -13,8 +13,7 @@ class TExceptionHandler
 public:
     using TPresenter = std::function<void(const QString& Title, const QString& Message)>;
 
-    template <class THandler>
-    static void Run(THandler&& Handler) noexcept
+    template <class THandler> static void Run(THandler&& Handler) noexcept
     {
         try {
             Handler();

@@ -27,7 +27,8 @@ public:
         for (qsizetype I = 0; I < Input.size(); ++I) {
             const QChar C = Input.at(I);
             const bool IsNumberChar = (C >= u'0' && C <= u'9') || C == u'-' || C == u'e' ||
-                                      C == u'E' || QStringView(Input).mid(I).startsWith(DecimalPoint);
+                                      C == u'E' ||
+                                      QStringView(Input).mid(I).startsWith(DecimalPoint);
             if (!IsNumberChar)
                 return Invalid;
         }
@@ -48,11 +49,20 @@ TPBNumEdit::TPBNumEdit(QWidget* Parent) : QLineEdit(Parent)
     connect(this, &QLineEdit::editingFinished, this, &TPBNumEdit::Reformat);
 }
 
-double TPBNumEdit::Value() const { return NumTextToFloat(text(), locale()); }
+double TPBNumEdit::Value() const
+{
+    return NumTextToFloat(text(), locale());
+}
 
-void TPBNumEdit::setValue(double NewValue) { setText(FloatToNumText(NewValue, FDecimals, locale())); }
+void TPBNumEdit::setValue(double NewValue)
+{
+    setText(FloatToNumText(NewValue, FDecimals, locale()));
+}
 
-int32_t TPBNumEdit::AsInteger() const { return NumTextToInteger(text(), locale()); }
+int32_t TPBNumEdit::AsInteger() const
+{
+    return NumTextToInteger(text(), locale());
+}
 
 void TPBNumEdit::setDecimals(int NewDecimals)
 {

@@ -13,8 +13,7 @@ constexpr int InitialRowCount = 5;
 
 } // namespace
 
-TStringGrid::TStringGrid(QWidget* Parent)
-    : QTableView(Parent), FModel(new TStringGridModel(this))
+TStringGrid::TStringGrid(QWidget* Parent) : QTableView(Parent), FModel(new TStringGridModel(this))
 {
     FModel->SetSize(InitialColCount, InitialRowCount);
     setModel(FModel);
@@ -40,13 +39,25 @@ TStringGrid::TStringGrid(QWidget* Parent)
     setTabKeyNavigation(false);
 }
 
-int TStringGrid::ColCount() const { return FModel->ColCount(); }
+int TStringGrid::ColCount() const
+{
+    return FModel->ColCount();
+}
 
-void TStringGrid::setColCount(int Count) { FModel->SetSize(Count, FModel->GridRowCount()); }
+void TStringGrid::setColCount(int Count)
+{
+    FModel->SetSize(Count, FModel->GridRowCount());
+}
 
-int TStringGrid::RowCount() const { return FModel->GridRowCount(); }
+int TStringGrid::RowCount() const
+{
+    return FModel->GridRowCount();
+}
 
-void TStringGrid::setRowCount(int Count) { FModel->SetSize(FModel->ColCount(), Count); }
+void TStringGrid::setRowCount(int Count)
+{
+    FModel->SetSize(FModel->ColCount(), Count);
+}
 
 void TStringGrid::setDefaultRowHeight(int Height)
 {
@@ -55,13 +66,25 @@ void TStringGrid::setDefaultRowHeight(int Height)
     horizontalHeader()->setFixedHeight(Height);
 }
 
-int TStringGrid::ColWidth(int ACol) const { return horizontalHeader()->sectionSize(ACol); }
+int TStringGrid::ColWidth(int ACol) const
+{
+    return horizontalHeader()->sectionSize(ACol);
+}
 
-void TStringGrid::SetColWidth(int ACol, int Width) { horizontalHeader()->resizeSection(ACol, Width); }
+void TStringGrid::SetColWidth(int ACol, int Width)
+{
+    horizontalHeader()->resizeSection(ACol, Width);
+}
 
-QString TStringGrid::Cell(int ACol, int ARow) const { return FModel->Cell(ACol, ARow); }
+QString TStringGrid::Cell(int ACol, int ARow) const
+{
+    return FModel->Cell(ACol, ARow);
+}
 
-void TStringGrid::SetCell(int ACol, int ARow, const QString& Text) { FModel->SetCell(ACol, ARow, Text); }
+void TStringGrid::SetCell(int ACol, int ARow, const QString& Text)
+{
+    FModel->SetCell(ACol, ARow, Text);
+}
 
 QRect TStringGrid::CellRect(int ACol, int ARow) const
 {

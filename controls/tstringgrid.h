@@ -9,7 +9,12 @@
 
 class TStringGridModel;
 
-enum class TGridDrawStateFlag { gdSelected = 0x1, gdFocused = 0x2, gdFixed = 0x4 };
+enum class TGridDrawStateFlag
+{
+    gdSelected = 0x1,
+    gdFocused = 0x2,
+    gdFixed = 0x4
+};
 Q_DECLARE_FLAGS(TGridDrawState, TGridDrawStateFlag)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TGridDrawState)
 
@@ -51,8 +56,7 @@ public:
 
     void SetOnDrawCell(TDrawCellEvent Handler) { FOnDrawCell = std::move(Handler); }
     // Hands a cell that was just drawn by default to OnDrawCell.
-    void DrawCell(QPainter& Painter, int ACol, int ARow, const QRect& Rect,
-                  TGridDrawState State);
+    void DrawCell(QPainter& Painter, int ACol, int ARow, const QRect& Rect, TGridDrawState State);
 
 private:
     TStringGridModel* FModel;

@@ -16,10 +16,9 @@ constexpr int32_t InitialDifficultyIndex = 4; // "Lehetetlen"
 
 // The form asks for MS Sans Serif; where it is missing, the nearest sans serif
 // that has every Hungarian accented letter.
-const QStringList FontFamilies{QStringLiteral("MS Sans Serif"),
-                               QStringLiteral("Microsoft Sans Serif"),
-                               QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
-                               QStringLiteral("DejaVu Sans")};
+const QStringList FontFamilies{
+    QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+    QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("DejaVu Sans")};
 
 } // namespace
 

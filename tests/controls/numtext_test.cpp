@@ -19,7 +19,10 @@ struct ReadCase
     int32_t Expected;
 };
 
-void PrintTo(const ReadCase& Case, std::ostream* Out) { *Out << Case.Name; }
+void PrintTo(const ReadCase& Case, std::ostream* Out)
+{
+    *Out << Case.Name;
+}
 
 class NumTextToIntegerTest : public testing::TestWithParam<ReadCase>
 {};
@@ -59,7 +62,10 @@ struct RejectCase
     const char* Message;
 };
 
-void PrintTo(const RejectCase& Case, std::ostream* Out) { *Out << Case.Name; }
+void PrintTo(const RejectCase& Case, std::ostream* Out)
+{
+    *Out << Case.Name;
+}
 
 class NumTextRejectTest : public testing::TestWithParam<RejectCase>
 {};

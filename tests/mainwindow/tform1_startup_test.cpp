@@ -30,8 +30,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
     }
 
-    template <class T>
-    T* Control(const char* Name) const
+    template <class T> T* Control(const char* Name) const
     {
         T* Found = Form->findChild<T*>(QString::fromLatin1(Name));
         EXPECT_NE(Found, nullptr) << Name;
@@ -102,10 +101,10 @@ TEST_F(TForm1StartupTest, ControlsSitWhereTheFormPutsThem)
 {
     ShowForm();
     const GeometryCase Cases[] = {
-        {"Panel1", {0, 0, 473, 81}},        {"StaticText1", {16, 16, 120, 17}},
-        {"PBNumEdit1", {144, 16, 81, 21}},  {"StaticText2", {16, 48, 120, 17}},
-        {"ComboBox1", {144, 48, 177, 21}},  {"CheckBox1", {336, 16, 145, 17}},
-        {"CheckBox2", {336, 48, 145, 17}},  {"StringGrid1", {0, 81, 473, 309}},
+        {"Panel1", {0, 0, 473, 81}},       {"StaticText1", {16, 16, 120, 17}},
+        {"PBNumEdit1", {144, 16, 81, 21}}, {"StaticText2", {16, 48, 120, 17}},
+        {"ComboBox1", {144, 48, 177, 21}}, {"CheckBox1", {336, 16, 145, 17}},
+        {"CheckBox2", {336, 48, 145, 17}}, {"StringGrid1", {0, 81, 473, 309}},
         {"StatusBar1", {0, 390, 473, 19}},
     };
     for (const GeometryCase& Case : Cases)

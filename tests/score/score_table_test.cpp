@@ -7,7 +7,14 @@
 
 namespace {
 
-enum Difficulty { Konnyu, Normal, Nehez, Halado, Lehetetlen };
+enum Difficulty
+{
+    Konnyu,
+    Normal,
+    Nehez,
+    Halado,
+    Lehetetlen
+};
 
 struct RowCase
 {
@@ -17,7 +24,10 @@ struct RowCase
     std::array<std::string, 3> Texts;
 };
 
-void PrintTo(const RowCase& Case, std::ostream* Out) { *Out << Case.Name; }
+void PrintTo(const RowCase& Case, std::ostream* Out)
+{
+    *Out << Case.Name;
+}
 
 class ScoreRowTextsTest : public testing::TestWithParam<RowCase>
 {};

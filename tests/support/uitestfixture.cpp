@@ -11,10 +11,11 @@ constexpr int ModalWatchIntervalMs = 200;
 
 void UiTest::SetUp()
 {
-    FPrevious = TExceptionHandler::SetPresenter([this](const QString& Title, const QString& Message) {
-        FTitles << Title;
-        FMessages << Message;
-    });
+    FPrevious =
+        TExceptionHandler::SetPresenter([this](const QString& Title, const QString& Message) {
+            FTitles << Title;
+            FMessages << Message;
+        });
     FModalWatch.setInterval(ModalWatchIntervalMs);
     QObject::connect(&FModalWatch, &QTimer::timeout, &FModalWatch, [this] {
         QWidget* Modal = QApplication::activeModalWidget();
