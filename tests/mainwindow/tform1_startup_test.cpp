@@ -1,9 +1,6 @@
-#include "applicationsetup.h"
 #include "tcombobox.h"
-#include "tform1.h"
+#include "tform1testfixture.h"
 #include "tpbnumedit.h"
-#include "tstringgrid.h"
-#include "uitestfixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -14,38 +11,7 @@
 
 namespace {
 
-class TForm1StartupTest : public UiTest
-{
-protected:
-    void SetUp() override
-    {
-        UiTest::SetUp();
-        SetUpApplication(*qApp);
-        Form = std::make_unique<TForm1>();
-    }
-
-    void ShowForm()
-    {
-        Form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
-    }
-
-    template <class T> T* Control(const char* Name) const
-    {
-        T* Found = Form->findChild<T*>(QString::fromLatin1(Name));
-        EXPECT_NE(Found, nullptr) << Name;
-        return Found;
-    }
-
-    TStringGrid* Grid() const { return Control<TStringGrid>("StringGrid1"); }
-
-    QStringList RowTexts(int Row) const
-    {
-        return {Grid()->Cell(0, Row), Grid()->Cell(1, Row), Grid()->Cell(2, Row)};
-    }
-
-    std::unique_ptr<TForm1> Form;
-};
+using TForm1StartupTest = TForm1Test;
 
 TEST_F(TForm1StartupTest, ShowsTheTableForTheInitialInputs)
 {
@@ -127,7 +93,6 @@ TEST_F(TForm1StartupTest, ResizingGrowsOnlyTheGrid)
 TEST_F(TForm1StartupTest, TabWalksTheInputsInOrderAndSkipsTheCaptions)
 {
     ShowForm();
-    QApplication::setActiveWindow(Form.get());
     auto* Edit = Control<QWidget>("PBNumEdit1");
     Edit->setFocus();
     const char* Order[] = {"ComboBox1", "CheckBox1", "CheckBox2", "StringGrid1", "PBNumEdit1"};

@@ -1,6 +1,7 @@
 #include "uitestfixture.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QWidget>
 
 namespace {
@@ -39,4 +40,14 @@ QStringList UiTest::TakeErrors()
     QStringList Taken;
     Taken.swap(FMessages);
     return Taken;
+}
+
+void UiTest::TypeText(QWidget* Target, const QString& Text)
+{
+    for (const QChar C : Text) {
+        if (C.unicode() < 0x80)
+            QTest::keyClick(Target, static_cast<char>(C.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, Target, Qt::Key_unknown, QString(C), Qt::NoModifier);
+    }
 }

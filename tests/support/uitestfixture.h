@@ -21,6 +21,9 @@ protected:
     // Titles of the errors recorded so far.
     const QStringList& ErrorTitles() const { return FTitles; }
 
+    // Types the text key by key as a keyboard would, accented letters included.
+    static void TypeText(QWidget* Target, const QString& Text);
+
     // Lets the next modal dialog open; the test closes it itself.
     void ExpectModalDialog() { FModalExpected = true; }
 

@@ -1,0 +1,260 @@
+#include "tcombobox.h"
+#include "texceptionhandler.h"
+#include "tform1testfixture.h"
+#include "tpbnumedit.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <random>
+
+namespace {
+
+enum Difficulty
+{
+    Konnyu,
+    Normal,
+    Nehez,
+    Halado,
+    Lehetetlen
+};
+
+class TForm1RecalculationTest : public TForm1Test
+{
+protected:
+    void SetUp() override
+    {
+        TForm1Test::SetUp();
+        ShowForm();
+    }
+
+    TPBNumEdit* Edit() const { return Control<TPBNumEdit>("PBNumEdit1"); }
+    TComboBox* Combo() const { return Control<TComboBox>("ComboBox1"); }
+    QCheckBox* Enemies() const { return Control<QCheckBox>("CheckBox1"); }
+    QCheckBox* Grail() const { return Control<QCheckBox>("CheckBox2"); }
+
+    void TypeCastles(const QString& Text)
+    {
+        Edit()->setFocus();
+        Edit()->selectAll();
+        QTest::keyClick(Edit(), Qt::Key_Delete);
+        QTest::keyClicks(Edit(), Text);
+    }
+
+    void TypeDifficulty(const QString& Text)
+    {
+        QLineEdit* Line = Combo()->lineEdit();
+        Line->setFocus();
+        Line->selectAll();
+        QTest::keyClick(Line, Qt::Key_Delete);
+        TypeText(Line, Text);
+    }
+
+    void Click(QCheckBox* Box) { QTest::mouseClick(Box, Qt::LeftButton, {}, QPoint(6, 8)); }
+
+    static void PostKey(QWidget* Target, Qt::Key Key, const QString& Text = {})
+    {
+        QCoreApplication::postEvent(Target, new QKeyEvent(QEvent::KeyPress, Key, {}, Text));
+        QCoreApplication::postEvent(Target, new QKeyEvent(QEvent::KeyRelease, Key, {}, Text));
+    }
+};
+
+TEST_F(TForm1RecalculationTest, EmptyOrLoneMinusCastleCountReadsAsZero)
+{
+    for (const QString& Text : {QString(), QStringLiteral("-")}) {
+        TypeCastles(Text);
+        EXPECT_EQ(Edit()->text(), Text);
+        EXPECT_EQ(RowTexts(1), QStringList({"500", "-", "-"}));
+        EXPECT_EQ(RowTexts(2), QStringList({"498", "-", "-"}));
+        EXPECT_EQ(RowTexts(3), QStringList({"496", "1", "4"}));
+    }
+}
+
+TEST_F(TForm1RecalculationTest, CheckBoxesChangeOnlyTheScores)
+{
+    Click(Enemies());
+    EXPECT_FALSE(Enemies()->isChecked());
+    EXPECT_EQ(RowTexts(1), QStringList({"450", "1", "4"}));
+    EXPECT_TRUE(GridShows(ComputeScoreTable({10, Lehetetlen, false, true})));
+
+    Grail()->setFocus();
+    QTest::keyClick(Grail(), Qt::Key_Space);
+    EXPECT_FALSE(Grail()->isChecked());
+    EXPECT_EQ(RowTexts(1), QStringList({"400", "1", "4"}));
+    EXPECT_TRUE(GridShows(ComputeScoreTable({10, Lehetetlen, false, false})));
+}
+
+TEST_F(TForm1RecalculationTest, PickingADifficultyRecomputes)
+{
+    Combo()->setFocus();
+    for (int Up = 0; Up < 3; ++Up)
+        QTest::keyClick(Combo(), Qt::Key_Up);
+    EXPECT_EQ(Combo()->currentText(), "Normál");
+    EXPECT_EQ(RowTexts(1), QStringList({"250", "1", "4"}));
+    EXPECT_EQ(RowTexts(30), QStringList({"221", "425", "439"}));
+
+    TypeDifficulty("Kön");
+    EXPECT_EQ(Combo()->currentText(), "Könnyű");
+    EXPECT_TRUE(GridShows(ComputeScoreTable({10, Konnyu, true, true})));
+}
+
+TEST_F(TForm1RecalculationTest, EveryKeystrokeInTheCastleCountRecomputes)
+{
+    TypeCastles("7");
+    EXPECT_TRUE(GridShows(ComputeScoreTable({7, Lehetetlen, true, true})));
+    QTest::keyClicks(Edit(), "5");
+    EXPECT_TRUE(GridShows(ComputeScoreTable({75, Lehetetlen, true, true})));
+    QTest::keyClick(Edit(), Qt::Key_Home);
+    QTest::keyClick(Edit(), Qt::Key_Minus);
+    EXPECT_TRUE(GridShows(ComputeScoreTable({-75, Lehetetlen, true, true})));
+    QTest::keyClick(Edit(), Qt::Key_End);
+    QTest::keyClicks(Edit(), ".9");
+    EXPECT_TRUE(GridShows(ComputeScoreTable({-75, Lehetetlen, true, true})));
+}
+
+TEST_F(TForm1RecalculationTest, OnlyTheCastleCountMovesTheDays)
+{
+    const auto DayColumns = [this] {
+        QStringList Days;
+        for (int Row = 1; Row <= ScoreRowCount; ++Row)
+            Days << Grid()->Cell(1, Row) << Grid()->Cell(2, Row);
+        return Days;
+    };
+    const QStringList Before = DayColumns();
+    Click(Enemies());
+    Click(Grail());
+    Combo()->setFocus();
+    QTest::keyClick(Combo(), Qt::Key_Up);
+    EXPECT_EQ(RowTexts(1)[0], "320"); // 200 x 1.6
+    EXPECT_EQ(DayColumns(), Before);
+
+    TypeCastles("11");
+    EXPECT_NE(DayColumns(), Before);
+}
+
+TEST_F(TForm1RecalculationTest, HungarianDecimalCommaIsRead)
+{
+    Edit()->setLocale(QLocale(QLocale::Hungarian, QLocale::Hungary));
+    TypeCastles("12,9");
+    EXPECT_TRUE(GridShows(ComputeScoreTable({12, Lehetetlen, true, true})));
+}
+
+TEST_F(TForm1RecalculationTest, CastleCountBeyondThe32BitRangeIsClamped)
+{
+    TypeCastles("99999999999");
+    EXPECT_TRUE(GridShows(ComputeScoreTable({2147483647, Lehetetlen, true, true})));
+    EXPECT_EQ(RowTexts(30), QStringList({"442", "62277025898", "64424509549"}));
+    // Pasted whole: typed, "-1e" on the way would be no number.
+    Edit()->selectAll();
+    QApplication::clipboard()->setText("-1e12");
+    QTest::keyClick(Edit(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(GridShows(ComputeScoreTable({-2147483647 - 1, Lehetetlen, true, true})));
+}
+
+TEST_F(TForm1RecalculationTest, TextThatIsNoNumberShowsTheErrorBoxAndKeepsTheTable)
+{
+    TypeCastles("1");
+    const TScoreTable Shown = ComputeScoreTable({1, Lehetetlen, true, true});
+    ASSERT_TRUE(GridShows(Shown));
+
+    TExceptionHandler::SetPresenter(&TExceptionHandler::ShowErrorBox);
+    ExpectModalDialog();
+    QMessageBox::Icon Icon = QMessageBox::NoIcon;
+    QString Title, Text;
+    QTimer Closer;
+    QObject::connect(&Closer, &QTimer::timeout, &Closer, [&] {
+        if (auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            Icon = Box->icon();
+            Title = Box->windowTitle();
+            Text = Box->text();
+            Box->button(QMessageBox::Ok)->click();
+        }
+    });
+    Closer.start(10);
+
+    QTest::keyClicks(Edit(), "e");
+    Closer.stop();
+    EXPECT_EQ(Icon, QMessageBox::Critical);
+    EXPECT_EQ(Title, "Quelt pontszámítás");
+    EXPECT_EQ(Text, "'1e' is not a valid floating point value.");
+    EXPECT_EQ(Edit()->text(), "1e");
+    EXPECT_TRUE(GridShows(Shown));
+    EXPECT_EQ(Form->ScoreTable(), Shown);
+
+    // The window goes on: the next change recomputes.
+    QTest::keyClicks(Edit(), "2");
+    EXPECT_TRUE(GridShows(ComputeScoreTable({100, Lehetetlen, true, true})));
+}
+
+TEST_F(TForm1RecalculationTest, EveryFailedReadIsReportedOnce)
+{
+    TypeCastles("1e");
+    EXPECT_EQ(TakeErrors(), QStringList{"'1e' is not a valid floating point value."});
+    Click(Grail());
+    EXPECT_EQ(TakeErrors(), QStringList{"'1e' is not a valid floating point value."});
+    EXPECT_EQ(ErrorTitles().value(0), "Quelt pontszámítás");
+    EXPECT_TRUE(GridShows(ComputeScoreTable({1, Lehetetlen, true, true})));
+}
+
+TEST_F(TForm1RecalculationTest, UnknownDifficultyKeepsTheTableUntilAnEntryIsChosen)
+{
+    const uint64_t FillsBefore = Form->FillCount();
+    TypeDifficulty("Extrém"); // no entry starts with "E", so nothing completes
+    EXPECT_EQ(Combo()->ItemIndex(), -1);
+    Click(Enemies());
+    TypeCastles("3");
+    EXPECT_EQ(Form->FillCount(), FillsBefore);
+    EXPECT_TRUE(GridShows(ComputeScoreTable({10, Lehetetlen, true, true})));
+
+    TypeDifficulty("nehéz");
+    EXPECT_EQ(Combo()->ItemIndex(), Nehez);
+    EXPECT_TRUE(GridShows(ComputeScoreTable({3, Nehez, false, true})));
+}
+
+TEST_F(TForm1RecalculationTest, AChangeArrivingDuringAFillWins)
+{
+    TypeCastles("");
+    // Delivered by the fill's own event processing after its first row.
+    PostKey(Edit(), Qt::Key_5, "5");
+    QTest::keyClicks(Edit(), "2");
+    QApplication::processEvents();
+    EXPECT_EQ(Edit()->text(), "25");
+    EXPECT_TRUE(GridShows(ComputeScoreTable({25, Lehetetlen, true, true})));
+    EXPECT_EQ(Form->ScoreTable(), ComputeScoreTable({25, Lehetetlen, true, true}));
+}
+
+TEST_F(TForm1RecalculationTest, ABurstOfChangesEndsWithTheNewestInputs)
+{
+    TypeCastles("");
+    std::mt19937 Random(20261215);
+    const Qt::Key Digits[] = {Qt::Key_0, Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4,
+                              Qt::Key_5, Qt::Key_6, Qt::Key_7, Qt::Key_8, Qt::Key_9};
+    for (int I = 0; I < 200; ++I) {
+        switch (Random() % 5) {
+        case 0:
+            PostKey(Edit(), Qt::Key_Backspace);
+            break;
+        case 1:
+            PostKey(Enemies(), Qt::Key_Space, " ");
+            break;
+        default: {
+            const int Digit = static_cast<int>(Random() % 10);
+            PostKey(Edit(), Digits[Digit], QString::number(Digit));
+        }
+        }
+    }
+    QTest::keyClicks(Edit(), "4");
+    QApplication::processEvents();
+
+    const TScoreTable Expected = ComputeScoreTable(
+        {Edit()->AsInteger(), Combo()->ItemIndex(), Enemies()->isChecked(), Grail()->isChecked()});
+    EXPECT_TRUE(GridShows(Expected));
+    EXPECT_EQ(Form->ScoreTable(), Expected);
+}
+
+} // namespace

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "applicationsetup.h"
+#include "tform1.h"
+#include "tstringgrid.h"
+#include "uitestfixture.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <memory>
+
+// A freshly created main window, found control by control as a user sees it.
+class TForm1Test : public UiTest
+{
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        SetUpApplication(*qApp);
+        Form = std::make_unique<TForm1>();
+    }
+
+    void TearDown() override
+    {
+        Form.reset();
+        UiTest::TearDown();
+    }
+
+    void ShowForm()
+    {
+        Form->show();
+        QApplication::setActiveWindow(Form.get());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    }
+
+    template <class T> T* Control(const char* Name) const
+    {
+        T* Found = Form->findChild<T*>(QString::fromLatin1(Name));
+        EXPECT_NE(Found, nullptr) << Name;
+        return Found;
+    }
+
+    TStringGrid* Grid() const { return Control<TStringGrid>("StringGrid1"); }
+
+    QStringList RowTexts(int Row) const
+    {
+        return {Grid()->Cell(0, Row), Grid()->Cell(1, Row), Grid()->Cell(2, Row)};
+    }
+
+    // True when every table row of the grid shows Table's texts.
+    testing::AssertionResult GridShows(const TScoreTable& Table) const
+    {
+        for (int Row = 1; Row <= ScoreRowCount; ++Row) {
+            const auto Texts = ScoreRowTexts(Table[Row]);
+            for (int Col = 0; Col < 3; ++Col) {
+                const QString Expected = QString::fromStdString(Texts[Col]);
+                if (Grid()->Cell(Col, Row) != Expected)
+                    return testing::AssertionFailure()
+                           << "cell (" << Col << ", " << Row << ") shows "
+                           << Grid()->Cell(Col, Row).toStdString() << ", expected "
+                           << Expected.toStdString();
+            }
+        }
+        return testing::AssertionSuccess();
+    }
+
+    std::unique_ptr<TForm1> Form;
+};
