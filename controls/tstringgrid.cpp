@@ -5,6 +5,7 @@
 #include "tstringgridmodel.h"
 
 #include <QHeaderView>
+#include <QPainter>
 
 namespace {
 
@@ -104,5 +105,8 @@ void TStringGrid::DrawCell(QPainter& Painter, int ACol, int ARow, const QRect& R
     if (!FOnDrawCell)
         return;
     TCanvas Canvas(Painter, font(), palette());
+    // A text wider than its cell must not spill into a neighbour that was
+    // already painted.
+    Painter.setClipRect(Rect, Qt::IntersectClip);
     FOnDrawCell(*this, Canvas, ACol, ARow, Rect, State);
 }

@@ -2,12 +2,28 @@
 
 #include "tstringgrid.h"
 
+#include <QPainter>
+
 TStringGridHeader::TStringGridHeader(TStringGrid& Grid)
     : QHeaderView(Qt::Horizontal, &Grid), FGrid(Grid)
 {}
 
 void TStringGridHeader::paintSection(QPainter* Painter, const QRect& Rect, int LogicalIndex) const
 {
+    // The default drawing leaves the painter's clip emptied; keep our own.
+    Painter->save();
     QHeaderView::paintSection(Painter, Rect, LogicalIndex);
+    Painter->restore();
     FGrid.DrawCell(*Painter, LogicalIndex, 0, Rect, TGridDrawStateFlag::gdFixed);
+}
+
+void TStringGridHeader::paintEvent(QPaintEvent* Event)
+{
+    QHeaderView::paintEvent(Event);
+    const int ColumnsEnd = length() - offset();
+    if (ColumnsEnd < viewport()->width()) {
+        QPainter Painter(viewport());
+        Painter.fillRect(QRect(ColumnsEnd, 0, viewport()->width() - ColumnsEnd, height()),
+                         FGrid.palette().color(QPalette::Base));
+    }
 }

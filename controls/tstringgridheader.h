@@ -4,7 +4,8 @@
 
 class TStringGrid;
 
-// The grid's fixed row 0: drawn by default, then handed to OnDrawCell.
+// The grid's fixed row 0: drawn by default, then handed to OnDrawCell. Past the
+// last column it shows the grid's background, as the rows below do.
 class TStringGridHeader : public QHeaderView
 {
     Q_OBJECT
@@ -14,6 +15,7 @@ public:
     explicit TStringGridHeader(TStringGrid& Grid);
 
 protected:
+    void paintEvent(QPaintEvent* Event) override;
     void paintSection(QPainter* Painter, const QRect& Rect, int LogicalIndex) const override;
 
 private:

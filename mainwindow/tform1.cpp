@@ -1,5 +1,6 @@
 #include "tform1.h"
 
+#include "drawedge.h"
 #include "texceptionhandler.h"
 #include "ui_tform1.h"
 
@@ -10,6 +11,10 @@ namespace {
 
 constexpr int ScoreColWidth = 150;
 constexpr int DayColWidth = 120;
+
+// Room between a cell's text and its top edge, and between a day number and
+// its cell's right edge.
+constexpr int CellTextMargin = 3;
 
 constexpr int32_t InitialCastleCount = 10;
 constexpr int32_t InitialDifficultyIndex = 4; // "Lehetetlen"
@@ -25,6 +30,10 @@ const QStringList FontFamilies{
 TForm1::TForm1(QWidget* Parent) : QWidget(Parent), ui(std::make_unique<Ui::TForm1>())
 {
     ui->setupUi(this);
+    ui->StringGrid1->SetOnDrawCell([this](TStringGrid& Sender, TCanvas& Canvas, int ACol, int ARow,
+                                          const QRect& Rect, TGridDrawState State) {
+        StringGrid1DrawCell(Sender, Canvas, ACol, ARow, Rect, State);
+    });
     QFont FormFont = font();
     FormFont.setFamilies(FontFamilies);
     FormFont.setStyleHint(QFont::SansSerif);
@@ -106,6 +115,27 @@ void TForm1::FillScoreTable(int32_t CastleCount, int32_t DifficultyIndex, bool E
         if (Fill != FFillCount)
             return;
     }
+}
+
+void TForm1::StringGrid1DrawCell(TStringGrid& Sender, TCanvas& Canvas, int ACol, int ARow,
+                                 const QRect& Rect, TGridDrawState /*State*/)
+{
+    Canvas.SetFontColor(Qt::black);
+    Canvas.SetBrushColor(Sender.palette().color(ARow == 0 ? QPalette::Button : QPalette::Base));
+    Canvas.SetBrushStyle(TBrushStyle::bsSolid);
+    Canvas.FillRect(Rect);
+    DrawEdge(Canvas.Handle(), Rect, EDGE_SUNKEN, BF_RECT);
+
+    // The header and the scores stand out bold and centred; the day numbers
+    // line up on the right like figures in a column.
+    const bool Centred = ARow == 0 || ACol == 0;
+    Canvas.SetFontBold(Centred);
+    const QString Text = Sender.Cell(ACol, ARow);
+    const int TextWidth = Canvas.TextWidth(Text);
+    const int RectRight = Rect.x() + Rect.width(); // exclusive
+    const int X = Centred ? (Rect.left() + RectRight - TextWidth) / 2
+                          : RectRight - TextWidth - CellTextMargin;
+    Canvas.TextOut(X, Rect.top() + CellTextMargin, Text);
 }
 
 void TForm1::CenterOnDesktop()

@@ -9,6 +9,7 @@
 // change of an input reads all four inputs afresh and rewrites the whole table.
 
 #include "score_table.h"
+#include "tstringgrid.h"
 
 #include <QWidget>
 
@@ -36,6 +37,8 @@ public:
 private:
     void FormCreate();
     void PBNumEdit1Change(QObject* Sender);
+    void StringGrid1DrawCell(TStringGrid& Sender, TCanvas& Canvas, int ACol, int ARow,
+                             const QRect& Rect, TGridDrawState State);
     void FillScoreTable(int32_t CastleCount, int32_t DifficultyIndex, bool EnemiesDefeated,
                         bool GrailDug);
     void ConnectInputs();

@@ -1,0 +1,37 @@
+// Saves a picture of the main window as it looks at start-up, for the README.
+// Usage: quelt-windowshot OUTPUT.png
+
+#include "applicationsetup.h"
+#include "tform1.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QTest>
+
+#include <cstdio>
+
+int main(int argc, char* argv[])
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT.png\n", argv[0]);
+        return 2;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication Application(argc, argv);
+    SetUpApplication(Application);
+    QApplication::setCursorFlashTime(0);
+
+    TForm1 Form1;
+    Form1.show();
+    if (!QTest::qWaitForWindowExposed(&Form1)) {
+        std::fprintf(stderr, "the window was never shown\n");
+        return 1;
+    }
+    const QString Output = QString::fromLocal8Bit(argv[1]);
+    if (!Form1.grab().toImage().save(Output)) {
+        std::fprintf(stderr, "cannot write %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
+}
