@@ -1,12 +1,13 @@
 #include "applicationsetup.h"
 
+#include "applicationicon.h"
+
 #include <QApplication>
-#include <QIcon>
 
 void SetUpApplication(QApplication& Application)
 {
     Application.setApplicationName(QStringLiteral("quelt-pontszamitas"));
     Application.setApplicationDisplayName(QStringLiteral("Quelt pontszámítás"));
     Application.setDesktopFileName(QStringLiteral("quelt-pontszamitas"));
-    Application.setWindowIcon(QIcon(QStringLiteral(":/icons/quelt-pontszamitas.xpm")));
+    Application.setWindowIcon(ApplicationIcon());
 }

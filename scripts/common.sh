@@ -36,7 +36,7 @@ quelt_require_packages() {
 # What building the program needs; the fonts give every accented letter.
 QUELT_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev
                       fonts-dejavu-core fonts-liberation2)
-QUELT_TEST_PACKAGES=(googletest libgtest-dev)
+QUELT_TEST_PACKAGES=(googletest libgtest-dev desktop-file-utils dpkg-dev xvfb xauth xdotool libx11-dev)
 
 # Configures (once) and builds with the given preset.
 quelt_build() {

@@ -1,0 +1,43 @@
+# Installs into a staging folder and checks what a desktop expects to find there.
+file(REMOVE_RECURSE "${STAGE}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${STAGE}"
+                RESULT_VARIABLE result OUTPUT_QUIET)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "cmake --install failed with ${result}")
+endif()
+
+set(expected
+    bin/quelt-pontszamitas
+    share/applications/quelt-pontszamitas.desktop
+    share/icons/hicolor/32x32/apps/quelt-pontszamitas.png
+    share/icons/hicolor/128x128/apps/quelt-pontszamitas.png)
+foreach(file IN LISTS expected)
+    if(NOT EXISTS "${STAGE}/${file}")
+        message(FATAL_ERROR "not installed: ${file}")
+    endif()
+endforeach()
+
+foreach(size 32 128)
+    file(READ "${STAGE}/share/icons/hicolor/${size}x${size}/apps/quelt-pontszamitas.png" header
+         LIMIT 24 HEX)
+    math(EXPR hex_size "${size}" OUTPUT_FORMAT HEXADECIMAL)
+    string(SUBSTRING "${hex_size}" 2 -1 hex_size)
+    string(LENGTH "${hex_size}" digits)
+    math(EXPR padding "8 - ${digits}")
+    string(REPEAT "0" ${padding} zeros)
+    set(dimension "${zeros}${hex_size}")
+    if(NOT header MATCHES "^89504e470d0a1a0a0000000d49484452${dimension}${dimension}$")
+        message(FATAL_ERROR "the ${size}x${size} icon is not a ${size} x ${size} PNG: ${header}")
+    endif()
+endforeach()
+
+execute_process(COMMAND desktop-file-validate
+                        "${STAGE}/share/applications/quelt-pontszamitas.desktop"
+                RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(NOT result EQUAL 0 OR NOT output STREQUAL "")
+    message(FATAL_ERROR "desktop-file-validate: ${output}")
+endif()
+file(READ "${STAGE}/share/applications/quelt-pontszamitas.desktop" entry)
+if(NOT entry MATCHES "\nName=Quelt pontszámítás\n")
+    message(FATAL_ERROR "the menu entry is not named Quelt pontszámítás")
+endif()
