@@ -13,8 +13,8 @@ QImage ApplicationIconImage(int Size)
 QIcon ApplicationIcon()
 {
     QIcon Icon;
-    for (const int Size : {ApplicationIconBaseSize, ApplicationIconBaseSize * 2,
-                           ApplicationIconLargeSize})
+    for (const int Size :
+         {ApplicationIconBaseSize, ApplicationIconBaseSize * 2, ApplicationIconLargeSize})
         Icon.addPixmap(QPixmap::fromImage(ApplicationIconImage(Size)));
     return Icon;
 }

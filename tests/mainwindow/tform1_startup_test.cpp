@@ -57,24 +57,28 @@ TEST_F(TForm1StartupTest, WindowHasItsCaptionIconAndClientSize)
     EXPECT_EQ(Icon.availableSizes().value(0), QSize(32, 32));
 }
 
-struct GeometryCase
-{
-    const char* Name;
-    QRect Geometry;
-};
-
 TEST_F(TForm1StartupTest, ControlsSitWhereTheFormPutsThem)
 {
     ShowForm();
-    const GeometryCase Cases[] = {
-        {"Panel1", {0, 0, 473, 81}},       {"StaticText1", {16, 16, 120, 17}},
-        {"PBNumEdit1", {144, 16, 81, 21}}, {"StaticText2", {16, 48, 120, 17}},
-        {"ComboBox1", {144, 48, 177, 21}}, {"CheckBox1", {336, 16, 145, 17}},
-        {"CheckBox2", {336, 48, 145, 17}}, {"StringGrid1", {0, 81, 473, 309}},
-        {"StatusBar1", {0, 390, 473, 19}},
-    };
-    for (const GeometryCase& Case : Cases)
-        EXPECT_EQ(Control<QWidget>(Case.Name)->geometry(), Case.Geometry) << Case.Name;
+    for (const TControlGeometry& Expected : ControlGeometries)
+        EXPECT_EQ(Control<QWidget>(Expected.Name)->geometry(), Expected.Geometry) << Expected.Name;
+}
+
+TEST_F(TForm1StartupTest, CaptionsAreNotClipped)
+{
+    ShowForm();
+    for (const char* Name : {"StaticText1", "StaticText2"}) {
+        const auto* Caption = Control<QLabel>(Name);
+        EXPECT_LE(Caption->fontMetrics().horizontalAdvance(Caption->text()),
+                  Caption->contentsRect().width())
+            << Name;
+    }
+    // The boxes reach past the panel's right edge; their text must end before it.
+    const int PanelWidth = Control<QWidget>("Panel1")->width();
+    for (const char* Name : {"CheckBox1", "CheckBox2"}) {
+        const auto* Box = Control<QCheckBox>(Name);
+        EXPECT_LE(Box->x() + Box->sizeHint().width(), PanelWidth) << Name;
+    }
 }
 
 TEST_F(TForm1StartupTest, ResizingGrowsOnlyTheGrid)
