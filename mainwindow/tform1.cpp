@@ -43,7 +43,12 @@ TForm1::TForm1(QWidget* Parent) : QWidget(Parent), ui(std::make_unique<Ui::TForm
     CenterOnDesktop();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // The controls outlive this object's own members: an edit losing its focus
+    // while they are destroyed must not reach a half-destroyed window.
+    DisconnectInputs();
+}
 
 void TForm1::FormCreate()
 {

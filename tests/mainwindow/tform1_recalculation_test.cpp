@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QSignalSpy>
 #include <QTimer>
 
 #include <random>
@@ -214,6 +215,18 @@ TEST_F(TForm1RecalculationTest, UnknownDifficultyKeepsTheTableUntilAnEntryIsChos
     TypeDifficulty("nehéz");
     EXPECT_EQ(Combo()->ItemIndex(), Nehez);
     EXPECT_TRUE(GridShows(ComputeScoreTable({3, Nehez, false, true})));
+}
+
+TEST_F(TForm1RecalculationTest, ClosingTheWindowWhileEditingChangesNothingAnyMore)
+{
+    // The edit tidies "-" to "0" when it loses its focus, which happens while
+    // the window is destroyed.
+    // Under the sanitizers, a recalculation reaching the dead window fails here.
+    TypeCastles("-");
+    ASSERT_TRUE(Edit()->hasFocus());
+    QSignalSpy Changes(Edit(), &TPBNumEdit::OnChange);
+    Form.reset();
+    EXPECT_EQ(Changes.count(), 1) << "the edit tidied its text as the window went";
 }
 
 TEST_F(TForm1RecalculationTest, AChangeArrivingDuringAFillWins)
