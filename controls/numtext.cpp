@@ -5,6 +5,20 @@
 #include <cmath>
 #include <limits>
 
+namespace {
+
+// The text as the error message quotes it: a control character (a NUL above
+// all, which would end the message early) shows as a replacement mark.
+QString Quotable(QString Text)
+{
+    for (QChar& C : Text)
+        if (C.category() == QChar::Other_Control)
+            C = QChar::ReplacementCharacter;
+    return Text;
+}
+
+} // namespace
+
 double NumTextToFloat(const QString& Text, const QLocale& Locale)
 {
     QString Plain = Text;
@@ -18,7 +32,7 @@ double NumTextToFloat(const QString& Text, const QLocale& Locale)
     const double Value = Locale.toDouble(Plain, &Ok);
     if (!Ok || std::isnan(Value)) {
         throw EConvertError(
-            QStringLiteral("'%1' is not a valid floating point value").arg(Plain).toStdString());
+            QStringLiteral("'%1' is not a valid floating point value").arg(Quotable(Plain)).toStdString());
     }
     return Value;
 }

@@ -47,3 +47,13 @@ quelt_build() {
     fi
     cmake --build --preset "$preset"
 }
+
+# Widget tests on Qt's offscreen platform, then again on a real X server
+# (Xvfb) together with the program driven from outside.
+quelt_run_tests() {
+    local preset=$1
+    cd "$QUELT_ROOT"
+    ctest --preset "$preset" -LE e2e
+    xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb \
+        ctest --preset "$preset" -L 'ui|e2e'
+}
