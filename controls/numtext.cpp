@@ -31,8 +31,9 @@ double NumTextToFloat(const QString& Text, const QLocale& Locale)
     bool Ok = false;
     const double Value = Locale.toDouble(Plain, &Ok);
     if (!Ok || std::isnan(Value)) {
-        throw EConvertError(
-            QStringLiteral("'%1' is not a valid floating point value").arg(Quotable(Plain)).toStdString());
+        throw EConvertError(QStringLiteral("'%1' is not a valid floating point value")
+                                .arg(Quotable(Plain))
+                                .toStdString());
     }
     return Value;
 }

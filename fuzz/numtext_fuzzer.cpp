@@ -46,8 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     const bool EnemiesDefeated = Choices & 0x08;
     const bool GrailDug = Choices & 0x10;
     const QLocale& Locale = (Choices & 0x20) ? Hungarian : English;
-    const QString Text =
-        QString::fromUtf8(reinterpret_cast<const char*>(Data + 1), static_cast<qsizetype>(Size - 1));
+    const QString Text = QString::fromUtf8(reinterpret_cast<const char*>(Data + 1),
+                                           static_cast<qsizetype>(Size - 1));
 
     int32_t CastleCount = 0;
     try {

@@ -90,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
         RejectCase{"Letters", English, "abc", "'abc' is not a valid floating point value"},
         RejectCase{"NotANumber", English, "nan", "'nan' is not a valid floating point value"},
         RejectCase{"ControlCharactersAreMarked", English, QString::fromUtf8("1\0002", 3),
-                   "'1\xEF\xBF\xBD""2' is not a valid floating point value"}),
+                   "'1\xEF\xBF\xBD"
+                   "2' is not a valid floating point value"}),
     [](const testing::TestParamInfo<RejectCase>& Info) { return std::string(Info.param.Name); });
 
 TEST(FloatToNumTextTest, ShowsPlainDigitsInTheLocale)
