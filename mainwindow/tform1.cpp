@@ -19,12 +19,6 @@ constexpr int CellTextMargin = 3;
 constexpr int32_t InitialCastleCount = 10;
 constexpr int32_t InitialDifficultyIndex = 4; // "Lehetetlen"
 
-// The form asks for MS Sans Serif; where it is missing, the nearest sans serif
-// that has every Hungarian accented letter.
-const QStringList FontFamilies{
-    QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-    QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("DejaVu Sans")};
-
 } // namespace
 
 TForm1::TForm1(QWidget* Parent) : QWidget(Parent), ui(std::make_unique<Ui::TForm1>())
@@ -34,10 +28,6 @@ TForm1::TForm1(QWidget* Parent) : QWidget(Parent), ui(std::make_unique<Ui::TForm
                                           const QRect& Rect, TGridDrawState State) {
         StringGrid1DrawCell(Sender, Canvas, ACol, ARow, Rect, State);
     });
-    QFont FormFont = font();
-    FormFont.setFamilies(FontFamilies);
-    FormFont.setStyleHint(QFont::SansSerif);
-    setFont(FormFont);
 
     FormCreate();
     CenterOnDesktop();

@@ -57,6 +57,15 @@ TEST_F(TForm1StartupTest, WindowHasItsCaptionIconAndClientSize)
     EXPECT_EQ(Icon.availableSizes().value(0), QSize(32, 32));
 }
 
+TEST_F(TForm1StartupTest, FontIsAnEightPointSansSerifWithEveryHungarianLetter)
+{
+    const QFont Font = Form->font();
+    EXPECT_EQ(Font.pointSize(), 8);
+    const QFontMetrics Metrics(Font);
+    for (const QChar Letter : QStringLiteral("áéíóöőúüűÁÉÍÓÖŐÚÜŰ"))
+        EXPECT_TRUE(Metrics.inFont(Letter)) << QString(Letter).toStdString();
+}
+
 TEST_F(TForm1StartupTest, ControlsSitWhereTheFormPutsThem)
 {
     ShowForm();
