@@ -33,10 +33,12 @@ quelt_require_packages() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
-# What building the program needs; the fonts give every accented letter.
+# What building the program and its tests needs; the fonts give every accented letter.
 QUELT_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev
-                      fonts-dejavu-core fonts-liberation2)
-QUELT_TEST_PACKAGES=(googletest libgtest-dev desktop-file-utils dpkg-dev xvfb xauth xdotool libx11-dev)
+                      googletest libgtest-dev libx11-dev fonts-dejavu-core fonts-liberation2)
+# What running the tests needs besides: a virtual X server, a keyboard driver
+# for it, and the tools that check the install.
+QUELT_TEST_PACKAGES=(desktop-file-utils dpkg-dev xvfb xauth xdotool)
 
 # Configures (once) and builds with the given preset.
 quelt_build() {
