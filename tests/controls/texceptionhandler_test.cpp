@@ -2,10 +2,8 @@
 #include "texceptionhandler.h"
 #include "uitestfixture.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
-#include <QTimer>
 
 namespace {
 
@@ -28,28 +26,13 @@ TEST_F(TExceptionHandlerTest, AnErrorEndsTheHandlerAndIsShownWithAFullStop)
 TEST_F(TExceptionHandlerTest, TheErrorBoxIsModalWithTheErrorIconAndTheApplicationsTitle)
 {
     qApp->setApplicationDisplayName("Quelt pontszámítás");
-    TExceptionHandler::SetPresenter(&TExceptionHandler::ShowErrorBox);
-    ExpectModalDialog();
-
-    QMessageBox::Icon Icon = QMessageBox::NoIcon;
-    QString Title, Text;
-    QTimer Closer;
-    QObject::connect(&Closer, &QTimer::timeout, &Closer, [&] {
-        auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!Box)
-            return;
-        Icon = Box->icon();
-        Title = Box->windowTitle();
-        Text = Box->text();
-        Box->button(QMessageBox::Ok)->click();
+    const TShownBox Box = AnswerErrorBox([] {
+        TExceptionHandler::Run(
+            [] { throw EConvertError("'1e' is not a valid floating point value"); });
     });
-    Closer.start(10);
-
-    TExceptionHandler::Run([] { throw EConvertError("'1e' is not a valid floating point value"); });
-
-    EXPECT_EQ(Icon, QMessageBox::Critical);
-    EXPECT_EQ(Title, "Quelt pontszámítás");
-    EXPECT_EQ(Text, "'1e' is not a valid floating point value.");
+    EXPECT_EQ(Box.Icon, QMessageBox::Critical);
+    EXPECT_EQ(Box.Title, "Quelt pontszámítás");
+    EXPECT_EQ(Box.Text, "'1e' is not a valid floating point value.");
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 

@@ -3,14 +3,12 @@
 #include "tform1testfixture.h"
 #include "tpbnumedit.h"
 
-#include <QAbstractButton>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSignalSpy>
-#include <QTimer>
 
 #include <random>
 
@@ -163,26 +161,10 @@ TEST_F(TForm1RecalculationTest, TextThatIsNoNumberShowsTheErrorBoxAndKeepsTheTab
     const TScoreTable Shown = ComputeScoreTable({1, Lehetetlen, true, true});
     ASSERT_TRUE(GridShows(Shown));
 
-    TExceptionHandler::SetPresenter(&TExceptionHandler::ShowErrorBox);
-    ExpectModalDialog();
-    QMessageBox::Icon Icon = QMessageBox::NoIcon;
-    QString Title, Text;
-    QTimer Closer;
-    QObject::connect(&Closer, &QTimer::timeout, &Closer, [&] {
-        if (auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            Icon = Box->icon();
-            Title = Box->windowTitle();
-            Text = Box->text();
-            Box->button(QMessageBox::Ok)->click();
-        }
-    });
-    Closer.start(10);
-
-    QTest::keyClicks(Edit(), "e");
-    Closer.stop();
-    EXPECT_EQ(Icon, QMessageBox::Critical);
-    EXPECT_EQ(Title, "Quelt pontszámítás");
-    EXPECT_EQ(Text, "'1e' is not a valid floating point value.");
+    const TShownBox Box = AnswerErrorBox([this] { QTest::keyClicks(Edit(), "e"); });
+    EXPECT_EQ(Box.Icon, QMessageBox::Critical);
+    EXPECT_EQ(Box.Title, "Quelt pontszámítás");
+    EXPECT_EQ(Box.Text, "'1e' is not a valid floating point value.");
     EXPECT_EQ(Edit()->text(), "1e");
     EXPECT_TRUE(GridShows(Shown));
     EXPECT_EQ(Form->ScoreTable(), Shown);

@@ -1,5 +1,6 @@
 #include "uitestfixture.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QTest>
 #include <QWidget>
@@ -50,4 +51,26 @@ void UiTest::TypeText(QWidget* Target, const QString& Text)
         else
             QTest::sendKeyEvent(QTest::Click, Target, Qt::Key_unknown, QString(C), Qt::NoModifier);
     }
+}
+
+UiTest::TShownBox UiTest::AnswerErrorBox(const std::function<void()>& Action)
+{
+    constexpr int PollIntervalMs = 10;
+    TExceptionHandler::TPresenter Recording =
+        TExceptionHandler::SetPresenter(&TExceptionHandler::ShowErrorBox);
+    ExpectModalDialog();
+    TShownBox Shown;
+    QTimer Closer;
+    QObject::connect(&Closer, &QTimer::timeout, &Closer, [&Shown] {
+        if (auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            Shown = {Box->icon(), Box->windowTitle(), Box->text()};
+            Box->button(QMessageBox::Ok)->click();
+        }
+    });
+    Closer.start(PollIntervalMs);
+    Action();
+    Closer.stop();
+    FModalExpected = false;
+    TExceptionHandler::SetPresenter(std::move(Recording));
+    return Shown;
 }

@@ -2,10 +2,13 @@
 
 #include "texceptionhandler.h"
 
+#include <QMessageBox>
 #include <QStringList>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 // A widget test: errors that reach the application's error handling are
 // recorded instead of shown, and any modal dialog that opens all the same
@@ -26,6 +29,18 @@ protected:
 
     // Lets the next modal dialog open; the test closes it itself.
     void ExpectModalDialog() { FModalExpected = true; }
+
+    // What a real error box showed.
+    struct TShownBox
+    {
+        QMessageBox::Icon Icon = QMessageBox::NoIcon;
+        QString Title;
+        QString Text;
+    };
+
+    // Runs Action with the application's real error box, which is read and
+    // then answered with OK as a user would.
+    TShownBox AnswerErrorBox(const std::function<void()>& Action);
 
 private:
     TExceptionHandler::TPresenter FPrevious;
