@@ -38,6 +38,7 @@ TForm1::~TForm1()
     // The controls outlive this object's own members: an edit losing its focus
     // while they are destroyed must not reach a half-destroyed window.
     DisconnectInputs();
+    ui->StringGrid1->SetOnDrawCell({});
 }
 
 void TForm1::FormCreate()
