@@ -1,3 +1,4 @@
+#include "difficulties.h"
 #include "tform1testfixture.h"
 #include "tpbnumedit.h"
 
@@ -87,7 +88,7 @@ TEST_F(TForm1AccessibilityTest, EverythingWorksFromTheKeyboard)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_FALSE(Control<QCheckBox>("CheckBox1")->isChecked());
-    EXPECT_TRUE(GridShows(ComputeScoreTable({8, 3, false, true})));
+    EXPECT_TRUE(GridShows(ComputeScoreTable({8, Halado, false, true})));
 
     ASSERT_EQ(QApplication::focusWidget(), Grid());
     Grid()->setCurrentIndex(Grid()->model()->index(0, 0));

@@ -1,3 +1,4 @@
+#include "difficulties.h"
 #include "tcombobox.h"
 #include "texceptionhandler.h"
 #include "tform1testfixture.h"
@@ -13,15 +14,6 @@
 #include <random>
 
 namespace {
-
-enum Difficulty
-{
-    Konnyu,
-    Normal,
-    Nehez,
-    Halado,
-    Lehetetlen
-};
 
 class TForm1RecalculationTest : public TForm1Test
 {

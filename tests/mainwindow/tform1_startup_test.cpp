@@ -1,3 +1,4 @@
+#include "difficulties.h"
 #include "tcombobox.h"
 #include "tform1testfixture.h"
 #include "tpbnumedit.h"
@@ -19,7 +20,7 @@ TEST_F(TForm1StartupTest, ShowsTheTableForTheInitialInputs)
     EXPECT_EQ(RowTexts(1), QStringList({"500", "1", "4"}));
     EXPECT_EQ(RowTexts(2), QStringList({"498", "5", "19"}));
     EXPECT_EQ(RowTexts(30), QStringList({"442", "425", "439"}));
-    EXPECT_EQ(Form->ScoreTable(), ComputeScoreTable({10, 4, true, true}));
+    EXPECT_EQ(Form->ScoreTable(), ComputeScoreTable({10, Lehetetlen, true, true}));
 
     EXPECT_EQ(Control<TPBNumEdit>("PBNumEdit1")->text(), "10");
     EXPECT_EQ(Control<TComboBox>("ComboBox1")->currentText(), "Lehetetlen");

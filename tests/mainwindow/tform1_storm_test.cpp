@@ -3,6 +3,7 @@
 // inputs as they stand, or, where they cannot be read, the last table written.
 // QUELT_STORM_SEED replays a given seed.
 
+#include "difficulties.h"
 #include "tcombobox.h"
 #include "tform1testfixture.h"
 #include "tpbnumedit.h"
@@ -213,7 +214,7 @@ TEST_F(TForm1StormTest, GridAlwaysEndsWithTheTableOfTheInputsAsTheyStand)
     TypeText(Combo()->lineEdit(), QStringLiteral("Nehéz"));
     const bool Enemies = Control<QCheckBox>("CheckBox1")->isChecked();
     const bool Grail = Control<QCheckBox>("CheckBox2")->isChecked();
-    EXPECT_TRUE(GridShows(ComputeScoreTable({12, 2, Enemies, Grail})));
+    EXPECT_TRUE(GridShows(ComputeScoreTable({12, Nehez, Enemies, Grail})));
     EXPECT_TRUE(TakeErrors().isEmpty());
 }
 

@@ -1,3 +1,4 @@
+#include "difficulties.h"
 #include "score_table.h"
 
 #include <gtest/gtest.h>
@@ -6,15 +7,6 @@
 #include <ostream>
 
 namespace {
-
-enum Difficulty
-{
-    Konnyu,
-    Normal,
-    Nehez,
-    Halado,
-    Lehetetlen
-};
 
 struct RowCase
 {
