@@ -58,7 +58,7 @@ UiTest::TShownBox UiTest::AnswerErrorBox(const std::function<void()>& Action)
     constexpr int PollIntervalMs = 10;
     TExceptionHandler::TPresenter Recording =
         TExceptionHandler::SetPresenter(&TExceptionHandler::ShowErrorBox);
-    ExpectModalDialog();
+    FModalExpected = true; // this box is wanted; the closer below answers it
     TShownBox Shown;
     QTimer Closer;
     QObject::connect(&Closer, &QTimer::timeout, &Closer, [&Shown] {

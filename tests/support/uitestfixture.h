@@ -27,9 +27,6 @@ protected:
     // Types the text key by key as a keyboard would, accented letters included.
     static void TypeText(QWidget* Target, const QString& Text);
 
-    // Lets the next modal dialog open; the test closes it itself.
-    void ExpectModalDialog() { FModalExpected = true; }
-
     // What a real error box showed.
     struct TShownBox
     {
