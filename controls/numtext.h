@@ -7,6 +7,14 @@
 
 // Conversions between a numeric edit's text and its value, in a given locale.
 
+// An ASCII digit, minus sign or exponent letter: what a number is written
+// with besides the locale's decimal separator.
+bool IsNumberChar(QChar C);
+
+// A pasted text without what a copied number carries along: surrounding white
+// space and line breaks, and the locale's thousands separators.
+QString PastedNumText(const QString& Pasted, const QLocale& Locale);
+
 // Reads the text as a number: thousands separators are dropped, an empty text
 // reads as 0 and a lone "-" as -0. Throws EConvertError when the text is no number.
 double NumTextToFloat(const QString& Text, const QLocale& Locale);
@@ -15,7 +23,8 @@ double NumTextToFloat(const QString& Text, const QLocale& Locale);
 // clamped to its nearest end, so a huge count never wraps around.
 int32_t NumTextToInteger(const QString& Text, const QLocale& Locale);
 
-// Plain digits without grouping or exponent. Decimals < 0 shows as many
+// Plain ASCII digits with an ASCII minus sign and the locale's decimal
+// separator, without grouping or exponent, in every locale. Decimals < 0 shows as many
 // decimals as the value has, at most MaxAutoDecimals.
 QString FloatToNumText(double Value, int Decimals, const QLocale& Locale);
 

@@ -1,8 +1,13 @@
 #include "tcombobox.h"
 
+#include <QKeyEvent>
+
 TComboBox::TComboBox(QWidget* Parent) : QComboBox(Parent)
 {
-    connect(this, &QComboBox::currentTextChanged, this, &TComboBox::OnChange);
+    connect(this, &QComboBox::currentTextChanged, this, [this] {
+        if (!FSelectingTypedEntry)
+            emit OnChange();
+    });
 }
 
 int TComboBox::ItemIndex() const
@@ -10,11 +15,50 @@ int TComboBox::ItemIndex() const
     return findText(currentText(), Qt::MatchFixedString);
 }
 
+void TComboBox::SelectTypedEntry()
+{
+    const int Index = ItemIndex();
+    if (!isEditable() || Index < 0)
+        return;
+    if (Index == currentIndex() && currentText() == itemText(Index))
+        return;
+    FSelectingTypedEntry = true;
+    setCurrentIndex(Index);
+    setEditText(itemText(Index));
+    FSelectingTypedEntry = false;
+}
+
+void TComboBox::showPopup()
+{
+    SelectTypedEntry();
+    QComboBox::showPopup();
+}
+
+void TComboBox::keyPressEvent(QKeyEvent* Event)
+{
+    switch (Event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        SelectTypedEntry();
+        break;
+    default:
+        break;
+    }
+    QComboBox::keyPressEvent(Event);
+}
+
+void TComboBox::wheelEvent(QWheelEvent* Event)
+{
+    SelectTypedEntry();
+    QComboBox::wheelEvent(Event);
+}
+
 void TComboBox::focusOutEvent(QFocusEvent* Event)
 {
-    // A text typed in another letter case takes the entry's own spelling.
-    const int Index = ItemIndex();
-    if (isEditable() && Index >= 0 && currentText() != itemText(Index))
-        setEditText(itemText(Index));
+    // The box's own list taking the focus is no leaving.
+    if (Event->reason() != Qt::PopupFocusReason)
+        SelectTypedEntry();
     QComboBox::focusOutEvent(Event);
 }

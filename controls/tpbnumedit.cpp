@@ -3,6 +3,12 @@
 #include "econverterror.h"
 #include "numtext.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QValidator>
 
 #include <cmath>
@@ -13,38 +19,62 @@ namespace {
 // rendering of it would be longer than any text a user typed.
 constexpr double LargestTidiedValue = 1e15;
 
-// Refuses any text with a character that cannot be part of a number, so a key
-// or a paste that brings one is dropped whole.
+// Judges each edit by what it brings into the text, not by the whole text:
+// QLineEdit undoes a refused edit only when the text before it was accepted,
+// so a verdict on the whole text would let anything through after a text
+// that holds a foreign character (set by code, or valid in another locale).
 class TNumberCharValidator : public QValidator
 {
 public:
-    explicit TNumberCharValidator(QLineEdit* Edit) : QValidator(Edit), FEdit(Edit) {}
+    TNumberCharValidator(QLineEdit* Edit, const QString& Before)
+        : QValidator(Edit), FEdit(Edit), FBefore(Before)
+    {}
 
     State validate(QString& Input, int& /*Pos*/) const override
     {
-        // The edit's locale, read each time, so a change of locale is followed.
-        const QString DecimalPoint = FEdit->locale().decimalPoint();
-        for (qsizetype I = 0; I < Input.size(); ++I) {
-            const QChar C = Input.at(I);
-            const bool IsNumberChar = (C >= u'0' && C <= u'9') || C == u'-' || C == u'e' ||
-                                      C == u'E' ||
-                                      QStringView(Input).mid(I).startsWith(DecimalPoint);
-            if (!IsNumberChar)
-                return Invalid;
-        }
-        return Acceptable;
+        // QLineEdit clears its undo history when code sets the text, and
+        // such a text is taken as it is.
+        if (!FEdit->isUndoAvailable())
+            return Acceptable;
+
+        const QStringView Before(FBefore);
+        qsizetype Prefix = 0;
+        const qsizetype Shorter = qMin(Before.size(), Input.size());
+        while (Prefix < Shorter && Before.at(Prefix) == Input.at(Prefix))
+            ++Prefix;
+        qsizetype Suffix = 0;
+        while (Suffix < Shorter - Prefix &&
+               Before.at(Before.size() - 1 - Suffix) == Input.at(Input.size() - 1 - Suffix))
+            ++Suffix;
+        return IsNumber(Input.mid(Prefix, Input.size() - Prefix - Suffix)) ? Acceptable : Invalid;
     }
 
 private:
+    bool IsNumber(const QString& Text) const
+    {
+        // The edit's locale, read each time, so a change of locale is followed.
+        const QString DecimalPoint = FEdit->locale().decimalPoint();
+        for (qsizetype I = 0; I < Text.size(); ++I) {
+            if (QStringView(Text).mid(I).startsWith(DecimalPoint))
+                I += DecimalPoint.size() - 1;
+            else if (!IsNumberChar(Text.at(I)))
+                return false;
+        }
+        return true;
+    }
+
     QLineEdit* FEdit;
+    const QString& FBefore;
 };
 
 } // namespace
 
 TPBNumEdit::TPBNumEdit(QWidget* Parent) : QLineEdit(Parent)
 {
-    setValidator(new TNumberCharValidator(this));
+    setValidator(new TNumberCharValidator(this, FShownText));
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    connect(this, &QLineEdit::textChanged, this,
+            [this](const QString& Text) { FShownText = Text; });
     connect(this, &QLineEdit::textChanged, this, &TPBNumEdit::OnChange);
     connect(this, &QLineEdit::editingFinished, this, &TPBNumEdit::Reformat);
 }
@@ -83,4 +113,70 @@ void TPBNumEdit::Reformat()
     const QString Tidy = FloatToNumText(Current, FDecimals, locale());
     if (Tidy != text())
         setText(Tidy);
+}
+
+// Every way a text is pasted or dropped goes through PastedNumText first; the
+// validator then judges what is left as it judges a typed key.
+
+void TPBNumEdit::Paste(QClipboard::Mode Mode)
+{
+    if (isReadOnly())
+        return;
+    const QString Text = PastedNumText(QGuiApplication::clipboard()->text(Mode), locale());
+    if (!Text.isEmpty())
+        insert(Text);
+}
+
+void TPBNumEdit::keyPressEvent(QKeyEvent* Event)
+{
+    if (Event->matches(QKeySequence::Paste)) {
+        Paste(QClipboard::Clipboard);
+        Event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(Event);
+}
+
+void TPBNumEdit::mouseReleaseEvent(QMouseEvent* Event)
+{
+    if (Event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
+        deselect();
+        Paste(QClipboard::Selection);
+        Event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(Event);
+}
+
+void TPBNumEdit::contextMenuEvent(QContextMenuEvent* Event)
+{
+    QMenu* Menu = createStandardContextMenu();
+    Menu->setAttribute(Qt::WA_DeleteOnClose);
+    // The standard menu names its actions only by their texts, which end in
+    // the action's shortcut.
+    const QString PasteKeys =
+        u'\t' + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+    for (QAction* Action : Menu->actions()) {
+        if (Action->text().endsWith(PasteKeys)) {
+            disconnect(Action, &QAction::triggered, nullptr, nullptr);
+            connect(Action, &QAction::triggered, this, [this] { Paste(QClipboard::Clipboard); });
+        }
+    }
+    Menu->popup(Event->globalPos());
+}
+
+void TPBNumEdit::dropEvent(QDropEvent* Event)
+{
+    if (!Event->mimeData()->hasText()) {
+        QLineEdit::dropEvent(Event);
+        return;
+    }
+    QMimeData Cleaned;
+    Cleaned.setText(PastedNumText(Event->mimeData()->text(), locale()));
+    QDropEvent Drop(Event->position(), Event->possibleActions(), &Cleaned, Event->buttons(),
+                    Event->modifiers(), Event->type());
+    Drop.setDropAction(Event->dropAction());
+    QLineEdit::dropEvent(&Drop);
+    Event->setDropAction(Drop.dropAction());
+    Event->setAccepted(Drop.isAccepted());
 }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QClipboard>
 #include <QLineEdit>
 
 #include <cstdint>
 
-// A one-line edit for numbers. It takes only the characters of a number in the
-// widget's locale and tidies its text when editing ends. OnChange is raised on
+// A one-line edit for numbers. A key or a paste that would bring in anything but
+// ASCII digits, a minus sign, an exponent letter or the locale's decimal
+// separator is refused; a paste first loses surrounding white space and the
+// locale's thousands separators. The edit tidies its text when editing ends. OnChange is raised on
 // every change of the text, whatever made it.
 class TPBNumEdit : public QLineEdit
 {
@@ -32,8 +35,17 @@ public:
 signals:
     void OnChange();
 
+protected:
+    void keyPressEvent(QKeyEvent* Event) override;
+    void mouseReleaseEvent(QMouseEvent* Event) override;
+    void contextMenuEvent(QContextMenuEvent* Event) override;
+    void dropEvent(QDropEvent* Event) override;
+
 private:
     void Reformat();
+    void Paste(QClipboard::Mode Mode);
 
     int FDecimals = -1;
+    // The text as it stood after its last change: what an edit is judged against.
+    QString FShownText;
 };

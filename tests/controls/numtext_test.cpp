@@ -91,8 +91,41 @@ INSTANTIATE_TEST_SUITE_P(
         RejectCase{"NotANumber", English, "nan", "'nan' is not a valid floating point value"},
         RejectCase{"ControlCharactersAreMarked", English, QString::fromUtf8("1\0002", 3),
                    "'1\xEF\xBF\xBD"
-                   "2' is not a valid floating point value"}),
+                   "2' is not a valid floating point value"},
+        RejectCase{"FortyCharactersAreQuotedWhole", English, QString(39, u'9') + u'e',
+                   "'999999999999999999999999999999999999999e' is not a valid floating point "
+                   "value"},
+        RejectCase{"LongerTextsAreQuotedByTheirStart", English, QString(1000000, u'9') + u'e',
+                   "'9999999999999999999999999999999999999999\xE2\x80\xA6' is not a valid "
+                   "floating point value"}),
     [](const testing::TestParamInfo<RejectCase>& Info) { return std::string(Info.param.Name); });
+
+// Every locale Qt knows, with the values a user meets: the edit's own text
+// reads back as the value, truncated and clamped as a count is.
+TEST(NumTextEveryLocaleTest, WrittenTextReadsBackInEveryLocale)
+{
+    const struct
+    {
+        double Value;
+        int32_t Count;
+    } Values[] = {
+        {0, 0}, {7, 7}, {-3, -3}, {10.5, 10}, {-2147483648.0, Min32}, {99999999999.0, Max32}};
+    const QList<QLocale> Locales =
+        QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+    ASSERT_GT(Locales.size(), 300);
+    for (const QLocale& Locale : Locales) {
+        for (const auto& [Value, Count] : Values) {
+            const QString Text = FloatToNumText(Value, -1, Locale);
+            QString Rest = Text;
+            Rest.remove(Locale.decimalPoint());
+            for (const QChar C : Rest)
+                ASSERT_TRUE((C >= u'0' && C <= u'9') || C == u'-')
+                    << Locale.name().toStdString() << " writes " << Text.toStdString();
+            ASSERT_NO_THROW(EXPECT_EQ(NumTextToInteger(Text, Locale), Count)
+                            << Locale.name().toStdString() << " " << Text.toStdString());
+        }
+    }
+}
 
 TEST(FloatToNumTextTest, ShowsPlainDigitsInTheLocale)
 {
@@ -103,6 +136,9 @@ TEST(FloatToNumTextTest, ShowsPlainDigitsInTheLocale)
     EXPECT_EQ(FloatToNumText(0.1, -1, English), "0.1");
     EXPECT_EQ(FloatToNumText(1.0 / 3, -1, English), "0.33333333333333");
     EXPECT_EQ(FloatToNumText(2.5, 2, English), "2.50");
+    const QLocale Arabic(QLocale::Arabic, QLocale::Egypt);
+    EXPECT_EQ(FloatToNumText(-3, -1, Arabic), "-3");
+    EXPECT_EQ(FloatToNumText(10.5, -1, Arabic), QStringLiteral("10\u066b5"));
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 #include "tcombobox.h"
 #include "uitestfixture.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 
 namespace {
@@ -68,10 +71,11 @@ TEST_F(TComboBoxTest, RaisesOnChangeForEditsAndPicks)
     EXPECT_GE(Box.ItemIndex(), 0);
 }
 
-TEST_F(TComboBoxTest, LeavingTheBoxTakesTheEntrysSpelling)
+TEST_F(TComboBoxTest, LeavingTheBoxTakesTheEntrysSpellingWithoutAChange)
 {
     Retype("haladó");
     EXPECT_EQ(Box.ItemIndex(), 3);
+    QSignalSpy Changes(&Box, &TComboBox::OnChange);
     QLineEdit Other;
     Other.show();
     Other.activateWindow();
@@ -79,6 +83,49 @@ TEST_F(TComboBoxTest, LeavingTheBoxTakesTheEntrysSpelling)
     Other.setFocus();
     QApplication::processEvents();
     EXPECT_EQ(Box.currentText(), "Haladó");
+    EXPECT_EQ(Box.currentIndex(), 3);
+    // The entry the text names is the same, so there is nothing to recompute.
+    EXPECT_EQ(Changes.count(), 0);
+}
+
+TEST_F(TComboBoxTest, ArrowKeysMoveFromTheTypedEntry)
+{
+    const struct
+    {
+        const char* Name;
+        const char* Typed;
+        Qt::Key Key;
+        const char* Shown;
+    } Cases[] = {{"UpFromCompletedNehez", "Ne", Qt::Key_Up, "Normál"},
+                 {"DownFromCompletedNormal", "Nor", Qt::Key_Down, "Nehéz"},
+                 {"DownFromLowerCaseKonnyu", "könnyű", Qt::Key_Down, "Normál"},
+                 {"UpFromUpperCaseHalado", "HALADÓ", Qt::Key_Up, "Nehéz"}};
+    for (const auto& Case : Cases) {
+        Retype(QString::fromUtf8(Case.Typed));
+        QTest::keyClick(Box.lineEdit(), Case.Key);
+        EXPECT_EQ(Box.currentText(), QString::fromUtf8(Case.Shown)) << Case.Name;
+        EXPECT_EQ(Box.currentIndex(), Box.ItemIndex()) << Case.Name;
+    }
+}
+
+TEST_F(TComboBoxTest, ListOpensOnTheFirstClickWhateverTheLetterCase)
+{
+    for (const char* Typed : {"nehéz", "HALADÓ", "Normál"}) {
+        Retype(QString::fromUtf8(Typed));
+        QStyleOptionComboBox Option;
+        Option.initFrom(&Box);
+        Option.editable = true;
+        const QRect Arrow = Box.style()->subControlRect(QStyle::CC_ComboBox, &Option,
+                                                        QStyle::SC_ComboBoxArrow, &Box);
+        QTest::mouseClick(&Box, Qt::LeftButton, {}, Arrow.center());
+        EXPECT_TRUE(QTest::qWaitFor([this] { return Box.view()->isVisible(); })) << Typed;
+        EXPECT_EQ(Box.view()->currentIndex().row(),
+                  Box.findText(QString::fromUtf8(Typed), Qt::MatchFixedString))
+            << Typed;
+        Box.hidePopup();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !Box.view()->isVisible(); }));
+        Box.setFocus();
+    }
 }
 
 } // namespace

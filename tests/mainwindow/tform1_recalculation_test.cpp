@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSignalSpy>
 
 #include <random>
@@ -174,6 +175,57 @@ TEST_F(TForm1RecalculationTest, EveryFailedReadIsReportedOnce)
     EXPECT_EQ(TakeErrors(), QStringList{"'1e' is not a valid floating point value."});
     EXPECT_EQ(ErrorTitles().value(0), "Quelt pontszámítás");
     EXPECT_TRUE(GridShows(ComputeScoreTable({1, Lehetetlen, true, true})));
+}
+
+TEST_F(TForm1RecalculationTest, ARejectedHugePasteIsQuotedByItsStartInABoxThatFits)
+{
+    TypeCastles("1e");
+    TakeErrors();
+    QApplication::clipboard()->setText(QString(1 << 20, u'9'));
+    const TShownBox Box =
+        AnswerErrorBox([this] { QTest::keyClick(Edit(), Qt::Key_V, Qt::ControlModifier); });
+    EXPECT_EQ(Box.Text, QStringLiteral("'1e99999999999999999999999999999999999999\u2026' is not "
+                                       "a valid floating point value."));
+    EXPECT_LE(Box.Width, Form->screen()->availableGeometry().width());
+    EXPECT_LE(Box.Width, 800);
+}
+
+TEST_F(TForm1RecalculationTest, RespellingTheDifficultyOnLeavingStartsNoFill)
+{
+    TypeDifficulty("haladó");
+    const uint64_t FillsBefore = Form->FillCount();
+    Grail()->setFocus();
+    EXPECT_EQ(Combo()->currentText(), "Haladó");
+    EXPECT_EQ(Form->FillCount(), FillsBefore);
+
+    // With a castle count that is no number, every fill reports it; leaving
+    // the box must not report it again, least of all inside an open box.
+    TypeCastles("1e");
+    TypeDifficulty("normá");
+    TakeErrors();
+    TypeText(Combo()->lineEdit(), "l");
+    EXPECT_EQ(TakeErrors().size(), 1);
+    Grail()->setFocus();
+    EXPECT_EQ(Combo()->currentText(), "Normál");
+    EXPECT_EQ(TakeErrors(), QStringList());
+}
+
+TEST_F(TForm1RecalculationTest, CastleCountWorksInLocalesWithTheirOwnDigits)
+{
+    for (const char* Name : {"ar_EG", "fa_IR", "sv_SE"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(Name)));
+        TForm1 Local;
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        auto* LocalEdit = Local.findChild<TPBNumEdit*>(QStringLiteral("PBNumEdit1"));
+        EXPECT_EQ(LocalEdit->text(), "10") << Name;
+        LocalEdit->selectAll();
+        QTest::keyClicks(LocalEdit, "-3");
+        QTest::keyClick(LocalEdit, Qt::Key_Return);
+        QTest::keyClicks(LocalEdit, "abc");
+        EXPECT_EQ(LocalEdit->text(), "-3") << Name;
+        EXPECT_EQ(Local.ScoreTable(), ComputeScoreTable({-3, Lehetetlen, true, true})) << Name;
+        EXPECT_EQ(TakeErrors(), QStringList()) << Name;
+    }
 }
 
 TEST_F(TForm1RecalculationTest, UnknownDifficultyKeepsTheTableUntilAnEntryIsChosen)

@@ -63,7 +63,7 @@ UiTest::TShownBox UiTest::AnswerErrorBox(const std::function<void()>& Action)
     QTimer Closer;
     QObject::connect(&Closer, &QTimer::timeout, &Closer, [&Shown] {
         if (auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            Shown = {Box->icon(), Box->windowTitle(), Box->text()};
+            Shown = {Box->icon(), Box->windowTitle(), Box->text(), Box->frameGeometry().width()};
             Box->button(QMessageBox::Ok)->click();
         }
     });

@@ -9,6 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
+
+// Failure messages show a QString as its text.
+inline void PrintTo(const QString& Text, std::ostream* Out)
+{
+    *Out << '"' << Text.toStdString() << '"';
+}
 
 // A widget test: errors that reach the application's error handling are
 // recorded instead of shown, and any modal dialog that opens all the same
@@ -33,6 +40,7 @@ protected:
         QMessageBox::Icon Icon = QMessageBox::NoIcon;
         QString Title;
         QString Text;
+        int Width = 0;
     };
 
     // Runs Action with the application's real error box, which is read and
