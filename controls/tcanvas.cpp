@@ -4,7 +4,8 @@
 #include <QPainter>
 
 TCanvas::TCanvas(QPainter& Painter, const QFont& Font, const QPalette& Palette)
-    : FPainter(Painter), FPalette(Palette), FFont(Font)
+    : FPainter(Painter), FPalette(Palette), FFont(Font), FFontColor(Palette.color(QPalette::Text)),
+      FBrushColor(Palette.color(QPalette::Base))
 {
     FPainter.save();
 }

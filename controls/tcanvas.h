@@ -49,7 +49,8 @@ private:
     QPainter& FPainter;
     const QPalette& FPalette;
     QFont FFont;
-    QColor FFontColor = Qt::black;
-    QColor FBrushColor = Qt::white;
+    // Until set, the palette's text on its text background.
+    QColor FFontColor;
+    QColor FBrushColor;
     TBrushStyle FBrushStyle = TBrushStyle::bsSolid;
 };

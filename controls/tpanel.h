@@ -11,6 +11,12 @@ class TPanel : public QWidget
 public:
     explicit TPanel(QWidget* Parent = nullptr);
 
+    // Both bevels together: how far inside its edges the panel's area starts.
+    static constexpr int BevelWidth() { return 2 * OneBevelWidth; }
+
 protected:
     void paintEvent(QPaintEvent* Event) override;
+
+private:
+    static constexpr int OneBevelWidth = 1;
 };

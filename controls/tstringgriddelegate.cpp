@@ -23,7 +23,7 @@ void TStringGridDelegate::paint(QPainter* Painter, const QStyleOptionViewItem& O
 
     if (Focused) {
         Painter->save();
-        Painter->setPen(QPen(Option.palette.color(QPalette::WindowText), 1, Qt::DotLine));
+        Painter->setPen(QPen(Option.palette.color(QPalette::Text), 1, Qt::DotLine));
         Painter->setBrush(Qt::NoBrush);
         Painter->drawRect(Option.rect.adjusted(0, 0, -1, -1));
         Painter->restore();

@@ -1,5 +1,6 @@
 #include "tform1.h"
 
+#include "captionfit.h"
 #include "drawedge.h"
 #include "texceptionhandler.h"
 #include "ui_tform1.h"
@@ -29,6 +30,7 @@ TForm1::TForm1(QWidget* Parent) : QWidget(Parent), ui(std::make_unique<Ui::TForm
         StringGrid1DrawCell(Sender, Canvas, ACol, ARow, Rect, State);
     });
 
+    FitToFontAndScreen();
     FormCreate();
     CenterOnDesktop();
 }
@@ -116,15 +118,19 @@ void TForm1::FillScoreTable(int32_t CastleCount, int32_t DifficultyIndex, bool E
 void TForm1::StringGrid1DrawCell(TStringGrid& Sender, TCanvas& Canvas, int ACol, int ARow,
                                  const QRect& Rect, TGridDrawState /*State*/)
 {
-    Canvas.SetFontColor(Qt::black);
-    Canvas.SetBrushColor(Sender.palette().color(ARow == 0 ? QPalette::Button : QPalette::Base));
+    // The palette's pairs of text and background, so that the table reads in
+    // dark and high-contrast colour schemes as well as in light ones.
+    const QPalette& Palette = Sender.palette();
+    const bool Header = ARow == 0;
+    Canvas.SetFontColor(Palette.color(Header ? QPalette::ButtonText : QPalette::Text));
+    Canvas.SetBrushColor(Palette.color(Header ? QPalette::Button : QPalette::Base));
     Canvas.SetBrushStyle(TBrushStyle::bsSolid);
     Canvas.FillRect(Rect);
     DrawEdge(Canvas.Handle(), Rect, EDGE_SUNKEN, BF_RECT);
 
     // The header and the scores stand out bold and centred; the day numbers
     // line up on the right like figures in a column.
-    const bool Centred = ARow == 0 || ACol == 0;
+    const bool Centred = Header || ACol == 0;
     Canvas.SetFontBold(Centred);
     const QString Text = Sender.Cell(ACol, ARow);
     const int TextWidth = Canvas.TextWidth(Text);
@@ -132,6 +138,23 @@ void TForm1::StringGrid1DrawCell(TStringGrid& Sender, TCanvas& Canvas, int ACol,
     const int X = Centred ? (Rect.left() + RectRight - TextWidth) / 2
                           : RectRight - TextWidth - CellTextMargin;
     Canvas.TextOut(X, Rect.top() + CellTextMargin, Text);
+}
+
+void TForm1::FitToFontAndScreen()
+{
+    // The form's own width is the input panel's: every input stays in view.
+    const int PanelWidth = width();
+    FitCaption(*ui->StaticText1);
+    FitCaption(*ui->StaticText2);
+    const int PanelInnerRight = PanelWidth - ui->Panel1->BevelWidth();
+    FitCaption(*ui->CheckBox1, PanelInnerRight);
+    FitCaption(*ui->CheckBox2, PanelInnerRight);
+
+    // The panel, the header row, at least one table row and the status bar.
+    const int GridFrames = 2 * ui->StringGrid1->frameWidth();
+    const int TwoRows = 2 * ui->StringGrid1->DefaultRowHeight();
+    setMinimumSize(PanelWidth, ui->Panel1->minimumHeight() + GridFrames + TwoRows +
+                                   ui->StatusBar1->minimumHeight());
 }
 
 void TForm1::CenterOnDesktop()

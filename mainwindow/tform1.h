@@ -43,6 +43,7 @@ private:
                         bool GrailDug);
     void ConnectInputs();
     void DisconnectInputs();
+    void FitToFontAndScreen();
     void CenterOnDesktop();
 
     std::unique_ptr<Ui::TForm1> ui;

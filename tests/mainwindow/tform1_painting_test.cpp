@@ -118,16 +118,32 @@ TEST_F(TForm1PaintingTest, DayNumbersAndDashesEndThreePixelsFromTheRight)
     }
 }
 
-TEST_F(TForm1PaintingTest, TextIsBlack)
+TEST_F(TForm1PaintingTest, TextIsInThePalettesTextColours)
 {
     const QImage Image = GrabGrid();
-    const QRect Cell =
-        Grid()->CellRect(0, 1).adjusted(EdgeWidth, EdgeWidth, -EdgeWidth, -EdgeWidth);
-    int Darkest = 255;
-    for (int X = Cell.left(); X <= Cell.right(); ++X)
-        for (int Y = Cell.top(); Y <= Cell.bottom(); ++Y)
-            Darkest = std::min(Darkest, Image.pixelColor(X, Y).lightness());
-    EXPECT_LT(Darkest, 40);
+    const auto Distance = [](const QColor& A, const QColor& B) {
+        return std::abs(A.red() - B.red()) + std::abs(A.green() - B.green()) +
+               std::abs(A.blue() - B.blue());
+    };
+    // How near each cell's pixels come to the text colour: a thin stroke is
+    // smoothed a little, but comes far nearer than an eighth of the way from
+    // the background.
+    const auto Nearest = [&](int ACol, int ARow, const QColor& Wanted) {
+        const QRect Cell =
+            Grid()->CellRect(ACol, ARow).adjusted(EdgeWidth, EdgeWidth, -EdgeWidth, -EdgeWidth);
+        int Best = 255 * 3;
+        for (int X = Cell.left(); X <= Cell.right(); ++X) {
+            for (int Y = Cell.top(); Y <= Cell.bottom(); ++Y) {
+                Best = std::min(Best, Distance(Image.pixelColor(X, Y), Wanted));
+            }
+        }
+        return Best;
+    };
+    const int HeaderSpan = Distance(Role(QPalette::ButtonText), Role(QPalette::Button));
+    const int TableSpan = Distance(Role(QPalette::Text), Role(QPalette::Base));
+    EXPECT_LT(Nearest(0, 0, Role(QPalette::ButtonText)), HeaderSpan / 8) << "header";
+    EXPECT_LT(Nearest(0, 1, Role(QPalette::Text)), TableSpan / 8) << "score";
+    EXPECT_LT(Nearest(1, 3, Role(QPalette::Text)), TableSpan / 8) << "days";
 }
 
 TEST_F(TForm1PaintingTest, SelectedCellKeepsItsBackgroundAndGetsAFocusRectangle)

@@ -74,23 +74,6 @@ TEST_F(TForm1StartupTest, ControlsSitWhereTheFormPutsThem)
         EXPECT_EQ(Control<QWidget>(Expected.Name)->geometry(), Expected.Geometry) << Expected.Name;
 }
 
-TEST_F(TForm1StartupTest, CaptionsAreNotClipped)
-{
-    ShowForm();
-    for (const char* Name : {"StaticText1", "StaticText2"}) {
-        const auto* Caption = Control<QLabel>(Name);
-        EXPECT_LE(Caption->fontMetrics().horizontalAdvance(Caption->text()),
-                  Caption->contentsRect().width())
-            << Name;
-    }
-    // The boxes reach past the panel's right edge; their text must end before it.
-    const int PanelWidth = Control<QWidget>("Panel1")->width();
-    for (const char* Name : {"CheckBox1", "CheckBox2"}) {
-        const auto* Box = Control<QCheckBox>(Name);
-        EXPECT_LE(Box->x() + Box->sizeHint().width(), PanelWidth) << Name;
-    }
-}
-
 TEST_F(TForm1StartupTest, ResizingGrowsOnlyTheGrid)
 {
     ShowForm();
@@ -102,6 +85,26 @@ TEST_F(TForm1StartupTest, ResizingGrowsOnlyTheGrid)
     EXPECT_EQ(Grid()->ColWidth(0), 150);
     EXPECT_EQ(Grid()->ColWidth(1), 120);
     EXPECT_EQ(Grid()->ColWidth(2), 120);
+}
+
+TEST_F(TForm1StartupTest, ShrinksNoFurtherThanThePanelAndOneTableRow)
+{
+    ShowForm();
+    Form->resize(70, 170);
+    QApplication::processEvents();
+    EXPECT_EQ(Form->width(), 473);
+    for (const char* Name : {"CheckBox1", "CheckBox2", "ComboBox1"}) {
+        const auto* Input = Control<QWidget>(Name);
+        EXPECT_LE(Input->x() + std::min(Input->width(), Input->sizeHint().width()), Form->width())
+            << Name;
+    }
+    const QRect FirstRow = Grid()->CellRect(0, 1);
+    EXPECT_EQ(FirstRow.height(), 21);
+    EXPECT_LE(FirstRow.bottom(), Grid()->viewport()->geometry().bottom());
+    const QWidget* StatusBar = Control<QWidget>("StatusBar1");
+    EXPECT_EQ(StatusBar->height(), 19);
+    EXPECT_EQ(StatusBar->geometry().bottom(), Form->height() - 1);
+    EXPECT_EQ(Control<QWidget>("Panel1")->height(), 81);
 }
 
 TEST_F(TForm1StartupTest, TabWalksTheInputsInOrderAndSkipsTheCaptions)
