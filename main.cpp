@@ -1,13 +1,21 @@
 #include "applicationsetup.h"
+#include "platformstart.h"
 #include "tform1.h"
 
 #include <QApplication>
 
+#include <memory>
+
 int main(int argc, char* argv[])
 {
-    QApplication Application(argc, argv);
-    SetUpApplication(Application);
+    std::unique_ptr<QApplication> Application;
+    {
+        const TPlatformStartGuard Guard;
+        Application = std::make_unique<QApplication>(argc, argv);
+    }
+    SetUpApplication(*Application);
+    QuitOnTerminationSignals();
     TForm1 Form1;
     Form1.show();
-    return Application.exec();
+    return Application->exec();
 }

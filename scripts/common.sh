@@ -37,8 +37,9 @@ quelt_require_packages() {
 QUELT_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev
                       googletest libgtest-dev libx11-dev fonts-dejavu-core fonts-liberation2)
 # What running the tests needs besides: a virtual X server, a keyboard driver
-# for it, and the tools that check the install and build the package.
-QUELT_TEST_PACKAGES=(desktop-file-utils dpkg-dev file xvfb xauth xdotool)
+# for it, a headless Wayland compositor with Qt's Wayland platform, and the
+# tools that check the install and build the package.
+QUELT_TEST_PACKAGES=(desktop-file-utils dpkg-dev file xvfb xauth xdotool weston qt6-wayland)
 
 # Configures (once) and builds with the given preset.
 quelt_build() {

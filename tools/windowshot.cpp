@@ -1,7 +1,9 @@
 // Saves a picture of the main window as it looks at start-up, for the README.
-// Usage: quelt-windowshot OUTPUT.png
+// Usage: quelt-windowshot OUTPUT.png [dark]
+// With "dark", the window is drawn in KDE's Breeze Dark colours.
 
 #include "applicationsetup.h"
+#include "colourschemes.h"
 #include "tform1.h"
 
 #include <QApplication>
@@ -9,11 +11,13 @@
 #include <QTest>
 
 #include <cstdio>
+#include <cstring>
 
 int main(int argc, char* argv[])
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT.png\n", argv[0]);
+    const bool Dark = argc == 3 && std::strcmp(argv[2], "dark") == 0;
+    if (argc != 2 && !Dark) {
+        std::fprintf(stderr, "usage: %s OUTPUT.png [dark]\n", argv[0]);
         return 2;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -21,6 +25,8 @@ int main(int argc, char* argv[])
     QApplication Application(argc, argv);
     SetUpApplication(Application);
     QApplication::setCursorFlashTime(0);
+    if (Dark)
+        QApplication::setPalette(BreezeDarkPalette());
 
     TForm1 Form1;
     Form1.show();

@@ -1,0 +1,20 @@
+#pragma once
+
+// Where no display can be opened, Qt prints a plugin diagnosis with advice to
+// reinstall and aborts. While this guard lives (around the QApplication's
+// construction), that ends instead with one line that says what is missing
+// and exit status 1. Qt's other messages of those moments reach the previous
+// message handler once the platform is up.
+class TPlatformStartGuard
+{
+public:
+    TPlatformStartGuard();
+    ~TPlatformStartGuard();
+    TPlatformStartGuard(const TPlatformStartGuard&) = delete;
+    TPlatformStartGuard& operator=(const TPlatformStartGuard&) = delete;
+};
+
+// SIGTERM and SIGINT (a session ending, a service manager, Ctrl+C in a
+// terminal) close the program as its window's close button does, with exit
+// status 0, instead of killing it.
+void QuitOnTerminationSignals();
