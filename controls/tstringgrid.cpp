@@ -4,7 +4,11 @@
 #include "tstringgridheader.h"
 #include "tstringgridmodel.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QMimeData>
 #include <QPainter>
 
 namespace {
@@ -14,7 +18,8 @@ constexpr int InitialRowCount = 5;
 
 } // namespace
 
-TStringGrid::TStringGrid(QWidget* Parent) : QTableView(Parent), FModel(new TStringGridModel(this))
+TStringGrid::TStringGrid(QWidget* Parent)
+    : QTableView(Parent), FModel(new TStringGridModel(this)), FCopyAction(new QAction(this))
 {
     FModel->SetSize(InitialColCount, InitialRowCount);
     setModel(FModel);
@@ -38,6 +43,12 @@ TStringGrid::TStringGrid(QWidget* Parent) : QTableView(Parent), FModel(new TStri
     setSelectionBehavior(QAbstractItemView::SelectItems);
     // Tab leaves the grid for the next control instead of walking its cells.
     setTabKeyNavigation(false);
+
+    FCopyAction->setShortcuts(QKeySequence::Copy);
+    FCopyAction->setShortcutContext(Qt::WidgetShortcut);
+    connect(FCopyAction, &QAction::triggered, this, &TStringGrid::CopyCells);
+    addAction(FCopyAction);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
 int TStringGrid::ColCount() const
@@ -109,4 +120,40 @@ void TStringGrid::DrawCell(QPainter& Painter, int ACol, int ARow, const QRect& R
     // already painted.
     Painter.setClipRect(Rect, Qt::IntersectClip);
     FOnDrawCell(*this, Canvas, ACol, ARow, Rect, State);
+}
+
+QString TStringGrid::CellsAsText() const
+{
+    QString Text;
+    for (int Row = 0; Row < RowCount(); ++Row) {
+        for (int Col = 0; Col < ColCount(); ++Col) {
+            if (Col > 0)
+                Text += u'\t';
+            Text += Cell(Col, Row);
+        }
+        Text += u'\n';
+    }
+    return Text;
+}
+
+QString TStringGrid::CellsAsHtml() const
+{
+    QString Html = QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body><table>\n");
+    for (int Row = 0; Row < RowCount(); ++Row) {
+        // The fixed row heads the columns.
+        const QLatin1StringView Tag(Row == 0 ? "th" : "td");
+        Html += QStringLiteral("<tr>");
+        for (int Col = 0; Col < ColCount(); ++Col)
+            Html += QStringLiteral("<%1>%2</%1>").arg(Tag, Cell(Col, Row).toHtmlEscaped());
+        Html += QStringLiteral("</tr>\n");
+    }
+    return Html + QStringLiteral("</table></body></html>\n");
+}
+
+void TStringGrid::CopyCells() const
+{
+    auto* Data = new QMimeData;
+    Data->setText(CellsAsText());
+    Data->setHtml(CellsAsHtml());
+    QGuiApplication::clipboard()->setMimeData(Data);
 }

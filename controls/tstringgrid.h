@@ -54,12 +54,22 @@ public:
     // Where the cell is now, in the grid's own coordinates.
     QRect CellRect(int ACol, int ARow) const;
 
+    // Every cell, the fixed row first: as lines of tab-separated texts and as
+    // an HTML table, which spreadsheets paste as columns.
+    QString CellsAsText() const;
+    QString CellsAsHtml() const;
+    // Puts every cell on the clipboard in both forms. The grid's copy key
+    // (Ctrl+C) and its context menu's one entry, CopyAction, do this.
+    void CopyCells() const;
+    QAction* CopyAction() const { return FCopyAction; }
+
     void SetOnDrawCell(TDrawCellEvent Handler) { FOnDrawCell = std::move(Handler); }
     // Hands a cell that was just drawn by default to OnDrawCell.
     void DrawCell(QPainter& Painter, int ACol, int ARow, const QRect& Rect, TGridDrawState State);
 
 private:
     TStringGridModel* FModel;
+    QAction* FCopyAction;
     int FDefaultRowHeight = 24;
     TDrawCellEvent FOnDrawCell;
 };

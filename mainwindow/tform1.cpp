@@ -5,6 +5,7 @@
 #include "texceptionhandler.h"
 #include "ui_tform1.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QScreen>
 
@@ -29,6 +30,15 @@ TForm1::TForm1(QWidget* Parent) : QWidget(Parent), ui(std::make_unique<Ui::TForm
                                           const QRect& Rect, TGridDrawState State) {
         StringGrid1DrawCell(Sender, Canvas, ACol, ARow, Rect, State);
     });
+
+    ui->StringGrid1->CopyAction()->setText(QStringLiteral("Táblázat másolása"));
+    // Closes as the window's close button does, like other small desktop tools.
+    auto* CloseAction = new QAction(this);
+    CloseAction->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Q), QKeySequence(Qt::CTRL | Qt::Key_W)});
+    CloseAction->setShortcutContext(Qt::WindowShortcut);
+    connect(CloseAction, &QAction::triggered, this, &QWidget::close);
+    addAction(CloseAction);
 
     FitToFontAndScreen();
     FormCreate();

@@ -33,9 +33,11 @@ quelt_require_packages() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
-# What building the program and its tests needs; the fonts give every accented letter.
+# What building the program and its tests needs; the fonts give every accented
+# letter, and Qt's translations its own texts in Hungarian.
 QUELT_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev
-                      googletest libgtest-dev libx11-dev fonts-dejavu-core fonts-liberation2)
+                      googletest libgtest-dev libx11-dev fonts-dejavu-core fonts-liberation2
+                      qt6-translations-l10n)
 # What running the tests needs besides: a virtual X server, a keyboard driver
 # for it, a headless Wayland compositor with Qt's Wayland platform, and the
 # tools that check the install and build the package.

@@ -12,7 +12,8 @@ if(NOT count EQUAL 1)
 endif()
 
 execute_process(COMMAND dpkg-deb -f "${debs}" Depends OUTPUT_VARIABLE depends)
-foreach(library libqt6widgets6 libqt6gui6 libqt6core6)
+foreach(library libqt6widgets6 libqt6gui6 libqt6core6 fonts-liberation2
+                qt6-translations-l10n)
     if(NOT depends MATCHES "${library}")
         message(FATAL_ERROR "the package does not depend on ${library}: ${depends}")
     endif()
