@@ -2,7 +2,9 @@
 
 #include "econverterror.h"
 #include "numtext.h"
+#include "tpbnumeditaccessible.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
@@ -71,6 +73,11 @@ private:
 
 TPBNumEdit::TPBNumEdit(QWidget* Parent) : QLineEdit(Parent)
 {
+    static const bool AccessibleInstalled = [] {
+        QAccessible::installFactory(&TPBNumEditAccessible::Create);
+        return true;
+    }();
+    Q_UNUSED(AccessibleInstalled);
     setValidator(new TNumberCharValidator(this, FShownText));
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     connect(this, &QLineEdit::textChanged, this,

@@ -4,6 +4,8 @@
 #include "tstringgridheader.h"
 #include "tstringgridmodel.h"
 
+#include <QAccessible>
+#include <QAccessibleTableInterface>
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -156,4 +158,32 @@ void TStringGrid::CopyCells() const
     Data->setText(CellsAsText());
     Data->setHtml(CellsAsHtml());
     QGuiApplication::clipboard()->setMimeData(Data);
+}
+
+void TStringGrid::SetSpokenText(const QString& Shown, const QString& Spoken)
+{
+    FModel->SetSpokenText(Shown, Spoken);
+}
+
+void TStringGrid::focusInEvent(QFocusEvent* Event)
+{
+    QTableView::focusInEvent(Event);
+    // Qt announces the current cell before the grid itself takes the focus,
+    // so a screen reader ends on the grid and reads no cell. Announce the
+    // cell again once the grid's own announcement is out.
+    QMetaObject::invokeMethod(this, &TStringGrid::AnnounceCurrentCell, Qt::QueuedConnection);
+}
+
+void TStringGrid::AnnounceCurrentCell()
+{
+    const QModelIndex Current = currentIndex();
+    if (!hasFocus() || !Current.isValid())
+        return;
+    QAccessibleInterface* Grid = QAccessible::queryAccessibleInterface(this);
+    QAccessibleTableInterface* Table = Grid ? Grid->tableInterface() : nullptr;
+    if (!Table)
+        return;
+    QAccessibleEvent Focus(this, QAccessible::Focus);
+    Focus.setChild(Grid->indexOfChild(Table->cellAt(Current.row(), Current.column())));
+    QAccessible::updateAccessibility(&Focus);
 }

@@ -63,11 +63,20 @@ public:
     void CopyCells() const;
     QAction* CopyAction() const { return FCopyAction; }
 
+    // Screen readers hear Spoken for a cell that shows Shown. Each row is
+    // heard with its first column's text as its header.
+    void SetSpokenText(const QString& Shown, const QString& Spoken);
+
     void SetOnDrawCell(TDrawCellEvent Handler) { FOnDrawCell = std::move(Handler); }
     // Hands a cell that was just drawn by default to OnDrawCell.
     void DrawCell(QPainter& Painter, int ACol, int ARow, const QRect& Rect, TGridDrawState State);
 
+protected:
+    void focusInEvent(QFocusEvent* Event) override;
+
 private:
+    void AnnounceCurrentCell();
+
     TStringGridModel* FModel;
     QAction* FCopyAction;
     int FDefaultRowHeight = 24;

@@ -48,11 +48,20 @@ int TStringGridModel::columnCount(const QModelIndex& Parent) const
     return Parent.isValid() ? 0 : FColCount;
 }
 
+void TStringGridModel::SetSpokenText(const QString& Shown, const QString& Spoken)
+{
+    FShownSign = Shown;
+    FSpokenWord = Spoken;
+}
+
 QVariant TStringGridModel::data(const QModelIndex& Index, int Role) const
 {
     if (!Index.isValid() || (Role != Qt::DisplayRole && Role != Qt::AccessibleTextRole))
         return {};
-    return Cell(Index.column(), Index.row() + 1);
+    const QString Text = Cell(Index.column(), Index.row() + 1);
+    if (Role == Qt::AccessibleTextRole && !FShownSign.isEmpty() && Text == FShownSign)
+        return FSpokenWord;
+    return Text;
 }
 
 QVariant TStringGridModel::headerData(int Section, Qt::Orientation Orientation, int Role) const
@@ -61,7 +70,9 @@ QVariant TStringGridModel::headerData(int Section, Qt::Orientation Orientation, 
         return {};
     if (Orientation == Qt::Horizontal)
         return Cell(Section, 0);
-    return Section + 1;
+    // The vertical header is never shown; screen readers take it as the row's
+    // header, and the first column says more about a row than its number.
+    return Cell(0, Section + 1);
 }
 
 Qt::ItemFlags TStringGridModel::flags(const QModelIndex& Index) const

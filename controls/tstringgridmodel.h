@@ -20,6 +20,9 @@ public:
     int GridRowCount() const { return FRowCount; }
 
     QString Cell(int ACol, int ARow) const;
+    // What screen readers hear for a cell that shows Shown: a sign read
+    // aloud says little, a word says what it means.
+    void SetSpokenText(const QString& Shown, const QString& Spoken);
     // Out-of-range cells are ignored. Only a text that changes is reported,
     // and only for its own cell.
     void SetCell(int ACol, int ARow, const QString& Text);
@@ -36,4 +39,6 @@ private:
     int FColCount = 0;
     int FRowCount = 0;
     QList<QString> FCells;
+    QString FShownSign;
+    QString FSpokenWord;
 };

@@ -32,6 +32,8 @@ TForm1::TForm1(QWidget* Parent) : QWidget(Parent), ui(std::make_unique<Ui::TForm
     });
 
     ui->StringGrid1->CopyAction()->setText(QStringLiteral("Táblázat másolása"));
+    // A row without a day range shows "-"; a screen reader says "nincs" (none).
+    ui->StringGrid1->SetSpokenText(QString::fromStdString(NoDayRangeText), QStringLiteral("nincs"));
     // Closes as the window's close button does, like other small desktop tools.
     auto* CloseAction = new QAction(this);
     CloseAction->setShortcuts(

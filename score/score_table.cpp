@@ -7,7 +7,6 @@ constexpr int32_t PlainBaseScore = 200;
 constexpr int32_t BonusScore = 25;
 constexpr int64_t DaysBeforeFirstRange = -11;
 constexpr int64_t DaysAddedToCastles = 5;
-constexpr const char* NoDayText = "-";
 
 } // namespace
 
@@ -41,6 +40,6 @@ std::array<std::string, 3> ScoreRowTexts(const TScoreRow& Row)
 {
     std::string Score = std::to_string(Row.Score);
     if (Row.MaxDay <= 0)
-        return {std::move(Score), NoDayText, NoDayText};
+        return {std::move(Score), NoDayRangeText, NoDayRangeText};
     return {std::move(Score), std::to_string(Row.MinDay), std::to_string(Row.MaxDay)};
 }

@@ -50,5 +50,8 @@ inline constexpr std::array<int64_t, DifficultyCount> DifficultyFactors{8000, 10
 // Inputs.DifficultyIndex must lie in 0 to 4; any other index throws std::out_of_range.
 TScoreTable ComputeScoreTable(const TScoreInputs& Inputs);
 
+// What a day cell shows for a row without a day range.
+inline constexpr const char* NoDayRangeText = "-";
+
 // The row's cell texts in column order (score, first day, last day), UTF-8.
 std::array<std::string, 3> ScoreRowTexts(const TScoreRow& Row);

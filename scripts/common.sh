@@ -34,10 +34,11 @@ quelt_require_packages() {
 }
 
 # What building the program and its tests needs; the fonts give every accented
-# letter, and Qt's translations its own texts in Hungarian.
-QUELT_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev
-                      googletest libgtest-dev libx11-dev fonts-dejavu-core fonts-liberation2
-                      qt6-translations-l10n)
+# letter, Qt's translations its own texts in Hungarian, and Qt's private
+# headers let a test tell Qt that a screen reader listens.
+QUELT_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-base-private-dev
+                      libgl-dev googletest libgtest-dev libx11-dev fonts-dejavu-core
+                      fonts-liberation2 qt6-translations-l10n)
 # What running the tests needs besides: a virtual X server, a keyboard driver
 # for it, a headless Wayland compositor with Qt's Wayland platform, and the
 # tools that check the install and build the package.

@@ -5,6 +5,10 @@
 #include <QAccessible>
 #include <QAccessibleTableInterface>
 #include <QCheckBox>
+#include <QHeaderView>
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 
 namespace {
 
@@ -71,8 +75,137 @@ TEST_F(TForm1AccessibilityTest, GridReadsAsATableOfTheTextsOnScreen)
     auto* Edit = Control<TPBNumEdit>("PBNumEdit1");
     Edit->setFocus();
     QTest::keyClick(Edit, Qt::Key_Backspace); // castles 1: row 1 has no day range
-    EXPECT_EQ(CellText(0, 1), "-");
+    EXPECT_EQ(Grid()->Cell(1, 1), "-");
+    EXPECT_EQ(CellText(0, 1), "nincs") << "a sign read aloud says nothing";
+    EXPECT_EQ(CellText(0, 2), "nincs");
     EXPECT_EQ(CellText(1, 1), "1");
+}
+
+TEST_F(TForm1AccessibilityTest, EachRowIsHeadedByItsScore)
+{
+    QAccessibleTableInterface* Table =
+        QAccessible::queryAccessibleInterface(Grid())->tableInterface();
+    const struct
+    {
+        int Row, Col;
+        const char* Header;
+        const char* Text;
+    } Cells[] = {{0, 1, "500", "1"}, {4, 2, "492", "64"}, {29, 1, "442", "425"}};
+    for (const auto& Cell : Cells) {
+        QAccessibleTableCellInterface* Interface =
+            Table->cellAt(Cell.Row, Cell.Col)->tableCellInterface();
+        ASSERT_NE(Interface, nullptr);
+        const auto Headers = Interface->rowHeaderCells();
+        ASSERT_EQ(Headers.size(), 1);
+        EXPECT_EQ(Headers.first()->text(QAccessible::Name), Cell.Header) << Cell.Row;
+        const auto Columns = Interface->columnHeaderCells();
+        ASSERT_EQ(Columns.size(), 1);
+        EXPECT_EQ(Columns.first()->text(QAccessible::Name), Grid()->Cell(Cell.Col, 0));
+        EXPECT_EQ(Table->cellAt(Cell.Row, Cell.Col)->text(QAccessible::Name), Cell.Text);
+    }
+    // The rows' headers are for screen readers only.
+    EXPECT_FALSE(Grid()->verticalHeader()->isVisible());
+}
+
+TEST_F(TForm1AccessibilityTest, CastleCountIsOneRunOfTextWhateverItHolds)
+{
+    auto* Edit = Control<TPBNumEdit>("PBNumEdit1");
+    for (const QString& Text :
+         {QStringLiteral("10"), QStringLiteral("5"), QStringLiteral("05e"), QString()}) {
+        Edit->setText(Text);
+        QAccessibleInterface* Interface = QAccessible::queryAccessibleInterface(Edit);
+        ASSERT_NE(Interface, nullptr);
+        EXPECT_EQ(Interface->role(), QAccessible::EditableText);
+        EXPECT_EQ(Interface->text(QAccessible::Name), "Várak száma:");
+        EXPECT_EQ(Interface->text(QAccessible::Value), Text);
+        QAccessibleTextInterface* TextInterface = Interface->textInterface();
+        ASSERT_NE(TextInterface, nullptr);
+        EXPECT_EQ(TextInterface->characterCount(), Text.size());
+        EXPECT_EQ(TextInterface->text(0, TextInterface->characterCount()), Text);
+        for (int Offset = 0; Offset <= Text.size(); ++Offset) {
+            int Start = -1, End = -1;
+            TextInterface->attributes(Offset, &Start, &End);
+            EXPECT_EQ(Start, 0) << Text.toStdString() << " at " << Offset;
+            EXPECT_EQ(End, Text.size()) << Text.toStdString() << " at " << Offset;
+        }
+    }
+    EXPECT_EQ(TakeErrors(), QStringList{"'05e' is not a valid floating point value."});
+}
+
+TEST_F(TForm1AccessibilityTest, ScreenReaderEditsGoThroughTheFilter)
+{
+    auto* Edit = Control<TPBNumEdit>("PBNumEdit1");
+    QAccessibleEditableTextInterface* Editable =
+        QAccessible::queryAccessibleInterface(Edit)->editableTextInterface();
+    ASSERT_NE(Editable, nullptr);
+    Editable->insertText(2, "5");
+    EXPECT_EQ(Edit->text(), "105");
+    Editable->insertText(0, "x");
+    EXPECT_EQ(Edit->text(), "105");
+    Editable->replaceText(0, 3, "7");
+    EXPECT_EQ(Edit->text(), "7");
+    EXPECT_TRUE(GridShows(ComputeScoreTable({7, Lehetetlen, true, true})));
+}
+
+// Records what reaches screen readers while it lives. Qt only sends it while
+// a screen reader listens, which the platform's accessibility is told here.
+class TAccessibleEvents
+{
+public:
+    TAccessibleEvents()
+    {
+        Recorded().clear();
+        QAccessible::installUpdateHandler([](QAccessibleEvent* Event) {
+            Recorded().append({Event->object(), Event->type(), Event->child()});
+        });
+        Platform()->setActive(true);
+    }
+    ~TAccessibleEvents()
+    {
+        Platform()->setActive(false);
+        QAccessible::installUpdateHandler(nullptr);
+    }
+
+    static QPlatformAccessibility* Platform()
+    {
+        return QGuiApplicationPrivate::platformIntegration()->accessibility();
+    }
+
+    struct TEvent
+    {
+        QObject* Object;
+        QAccessible::Event Type;
+        int Child;
+    };
+    static QList<TEvent>& Recorded()
+    {
+        static QList<TEvent> Events;
+        return Events;
+    }
+};
+
+TEST_F(TForm1AccessibilityTest, TabbingIntoTheGridAnnouncesItsCurrentCellLast)
+{
+    Grid()->setCurrentIndex(Grid()->model()->index(4, 2));
+    Control<QWidget>("CheckBox2")->setFocus();
+    const TAccessibleEvents Events;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), Grid());
+    QTest::qWait(20);
+
+    QList<TAccessibleEvents::TEvent> Focus;
+    for (const auto& Event : TAccessibleEvents::Recorded())
+        if (Event.Type == QAccessible::Focus)
+            Focus << Event;
+    ASSERT_FALSE(Focus.isEmpty());
+    QAccessibleInterface* Table = QAccessible::queryAccessibleInterface(Grid());
+    EXPECT_EQ(Focus.last().Object, Grid());
+    ASSERT_GE(Focus.last().Child, 0) << "the last focus event names the grid, not a cell";
+    QAccessibleInterface* Cell = Table->child(Focus.last().Child);
+    ASSERT_NE(Cell, nullptr);
+    EXPECT_EQ(Cell->text(QAccessible::Name), "64");
+    EXPECT_EQ(Cell->tableCellInterface()->rowIndex(), 4);
+    EXPECT_EQ(Cell->tableCellInterface()->columnIndex(), 2);
 }
 
 TEST_F(TForm1AccessibilityTest, EverythingWorksFromTheKeyboard)
