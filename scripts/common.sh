@@ -41,25 +41,50 @@ QUELT_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-
                       fonts-liberation2 qt6-translations-l10n)
 # What running the tests needs besides: a virtual X server, a keyboard driver
 # for it, a headless Wayland compositor with Qt's Wayland platform, and the
-# tools that check the install and build the package.
-QUELT_TEST_PACKAGES=(desktop-file-utils dpkg-dev file xvfb xauth xdotool weston qt6-wayland)
+# tools that check the install and build and check the package.
+QUELT_TEST_PACKAGES=(desktop-file-utils appstream lintian man-db dpkg-dev file xvfb xauth xdotool
+                     weston qt6-wayland)
 
-# Configures (once) and builds with the given preset.
+# Configures (once) and builds with the given preset: the named targets, or
+# everything.
 quelt_build() {
     local preset=$1
+    shift
     cd "$QUELT_ROOT"
     if [ ! -f "build/$preset/CMakeCache.txt" ]; then
         cmake --preset "$preset"
     fi
-    cmake --build --preset "$preset"
+    if [ $# -gt 0 ]; then
+        cmake --build --preset "$preset" --target "$@"
+    else
+        cmake --build --preset "$preset"
+    fi
 }
 
 # Widget tests on Qt's offscreen platform, then again on a real X server
-# (Xvfb) together with the program driven from outside.
+# (Xvfb) together with the program driven from outside. Ends with one line
+# that counts the tests of both runs, and fails if any failed. A second
+# argument names labels the first run leaves out besides e2e.
 quelt_run_tests() {
     local preset=$1
+    local skipped=e2e${2:+|$2}
     cd "$QUELT_ROOT"
-    ctest --preset "$preset" -LE e2e
+    local log
+    log=$(mktemp)
+    local status=0
+    ctest --preset "$preset" -LE "$skipped" 2>&1 | tee "$log" || status=1
     xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb \
-        ctest --preset "$preset" -L 'ui|e2e'
+        ctest --preset "$preset" -L 'ui|e2e' 2>&1 | tee -a "$log" || status=1
+    local passed=0 failed=0 run_failed run_total
+    while read -r run_failed run_total; do
+        failed=$((failed + run_failed))
+        passed=$((passed + run_total - run_failed))
+    done < <(sed -n 's/^[0-9]*% tests passed, \([0-9]*\) tests\? failed out of \([0-9]*\)$/\1 \2/p' "$log")
+    rm -f "$log"
+    if [ "$passed" -eq 0 ]; then
+        status=1
+    fi
+    echo
+    echo "all runs: $passed passed, $failed failed"
+    return "$status"
 }

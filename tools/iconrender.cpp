@@ -1,9 +1,11 @@
-// Writes the application icon at one size as a PNG, for installing.
-// Usage: quelt-iconrender SIZE OUTPUT.png
+// Writes the application icon for installing.
+// Usage: quelt-iconrender SIZE OUTPUT.png    one rendition, SIZE pixels square
+//        quelt-iconrender svg OUTPUT.svg     the scalable drawing
 
 #include "applicationicon.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QImage>
 
 #include <cstdio>
@@ -11,16 +13,24 @@
 int main(int argc, char* argv[])
 {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: %s SIZE OUTPUT.png\n", argv[0]);
+        std::fprintf(stderr, "usage: %s SIZE|svg OUTPUT\n", argv[0]);
         return 2;
+    }
+    const QString Output = QString::fromLocal8Bit(argv[2]);
+    if (QByteArray(argv[1]) == "svg") {
+        QFile File(Output);
+        if (!File.open(QIODevice::WriteOnly) || File.write(ApplicationIconSvg().toUtf8()) < 0) {
+            std::fprintf(stderr, "cannot write %s\n", argv[2]);
+            return 1;
+        }
+        return 0;
     }
     const int Size = QByteArray(argv[1]).toInt();
     if (Size <= 0) {
         std::fprintf(stderr, "SIZE must be a positive number of pixels\n");
         return 2;
     }
-    const QImage Image = ApplicationIconImage(Size);
-    if (!Image.save(QString::fromLocal8Bit(argv[2]))) {
+    if (!ApplicationIconImage(Size).save(Output)) {
         std::fprintf(stderr, "cannot write %s\n", argv[2]);
         return 1;
     }

@@ -72,14 +72,17 @@ TEST_F(TForm1HighDpiTest, TextIsDrawnWholeAtTheScreensResolution)
     }
 }
 
-TEST_F(TForm1HighDpiTest, IconHasACrispRenditionForTheScreen)
+TEST_F(TForm1HighDpiTest, IconHasARenditionDrawnForTheScreen)
 {
     const QPixmap Pixmap = QApplication::windowIcon().pixmap(QSize(32, 32), Ratio);
     ASSERT_EQ(Pixmap.size(), QSize(64, 64));
-    const QImage Expected =
-        ApplicationIconImage(32).scaled(64, 64, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    // Drawn at 64 pixels, not the 32-pixel rendition scaled up.
     EXPECT_EQ(Pixmap.toImage().convertToFormat(QImage::Format_ARGB32),
-              Expected.convertToFormat(QImage::Format_ARGB32));
+              ApplicationIconImage(64).convertToFormat(QImage::Format_ARGB32));
+    EXPECT_NE(Pixmap.toImage().convertToFormat(QImage::Format_ARGB32),
+              ApplicationIconImage(32)
+                  .scaled(64, 64, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                  .convertToFormat(QImage::Format_ARGB32));
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "applicationicon.h"
 #include "difficulties.h"
 #include "tcombobox.h"
 #include "tform1testfixture.h"
@@ -55,7 +56,10 @@ TEST_F(TForm1StartupTest, WindowHasItsCaptionIconAndClientSize)
     EXPECT_EQ(Form->size(), QSize(473, 409));
     const QIcon Icon = QApplication::windowIcon();
     ASSERT_FALSE(Icon.isNull());
-    EXPECT_EQ(Icon.availableSizes().value(0), QSize(32, 32));
+    QList<QSize> Offered;
+    for (const int Size : ApplicationIconSizes)
+        Offered << QSize(Size, Size);
+    EXPECT_EQ(Icon.availableSizes(), Offered);
 }
 
 TEST_F(TForm1StartupTest, FontIsAnEightPointSansSerifWithEveryHungarianLetter)

@@ -6,18 +6,25 @@ if(NOT result EQUAL 0)
     message(FATAL_ERROR "cmake --install failed with ${result}")
 endif()
 
+set(sizes 16 24 32 48 64 128 256)
 set(expected
     bin/quelt-pontszamitas
     share/applications/quelt-pontszamitas.desktop
-    share/icons/hicolor/32x32/apps/quelt-pontszamitas.png
-    share/icons/hicolor/128x128/apps/quelt-pontszamitas.png)
+    share/metainfo/hu.quelt.pontszamitas.metainfo.xml
+    share/man/man1/quelt-pontszamitas.1.gz
+    share/doc/quelt-pontszamitas/copyright
+    share/doc/quelt-pontszamitas/changelog.gz
+    share/icons/hicolor/scalable/apps/quelt-pontszamitas.svg)
+foreach(size IN LISTS sizes)
+    list(APPEND expected share/icons/hicolor/${size}x${size}/apps/quelt-pontszamitas.png)
+endforeach()
 foreach(file IN LISTS expected)
     if(NOT EXISTS "${STAGE}/${file}")
         message(FATAL_ERROR "not installed: ${file}")
     endif()
 endforeach()
 
-foreach(size 32 128)
+foreach(size IN LISTS sizes)
     file(READ "${STAGE}/share/icons/hicolor/${size}x${size}/apps/quelt-pontszamitas.png" header
          LIMIT 24 HEX)
     math(EXPR hex_size "${size}" OUTPUT_FORMAT HEXADECIMAL)
@@ -40,4 +47,18 @@ endif()
 file(READ "${STAGE}/share/applications/quelt-pontszamitas.desktop" entry)
 if(NOT entry MATCHES "\nName=Quelt pontszámítás\n")
     message(FATAL_ERROR "the menu entry is not named Quelt pontszámítás")
+endif()
+
+# Software centres list the program from its metainfo.
+execute_process(COMMAND appstreamcli validate --no-net --pedantic
+                        "${STAGE}/share/metainfo/hu.quelt.pontszamitas.metainfo.xml"
+                RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(NOT result EQUAL 0 OR output MATCHES "(^|\n)[EWIP]:")
+    message(FATAL_ERROR "appstreamcli validate: ${output}")
+endif()
+
+execute_process(COMMAND man --warnings -l -Tutf8 "${STAGE}/share/man/man1/quelt-pontszamitas.1.gz"
+                RESULT_VARIABLE result OUTPUT_VARIABLE page ERROR_VARIABLE warnings)
+if(NOT result EQUAL 0 OR NOT warnings STREQUAL "" OR NOT page MATCHES "quelt-pontszamitas")
+    message(FATAL_ERROR "the manual page does not read cleanly (${result}): ${warnings}")
 endif()
