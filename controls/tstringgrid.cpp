@@ -115,13 +115,20 @@ QRect TStringGrid::CellRect(int ACol, int ARow) const
 void TStringGrid::DrawCell(QPainter& Painter, int ACol, int ARow, const QRect& Rect,
                            TGridDrawState State)
 {
-    if (!FOnDrawCell)
-        return;
     TCanvas Canvas(Painter, font(), palette());
     // A text wider than its cell must not spill into a neighbour that was
     // already painted.
     Painter.setClipRect(Rect, Qt::IntersectClip);
-    FOnDrawCell(*this, Canvas, ACol, ARow, Rect, State);
+    if (FOnDrawCell) {
+        FOnDrawCell(*this, Canvas, ACol, ARow, Rect, State);
+        return;
+    }
+    const bool Fixed = State.testFlag(TGridDrawStateFlag::gdFixed);
+    Canvas.SetBrushColor(palette().color(Fixed ? QPalette::Button : QPalette::Base));
+    Canvas.SetFontColor(palette().color(Fixed ? QPalette::ButtonText : QPalette::Text));
+    Canvas.FillRect(Rect);
+    constexpr int TextMargin = 2;
+    Canvas.TextOut(Rect.left() + TextMargin, Rect.top() + TextMargin, Cell(ACol, ARow));
 }
 
 QString TStringGrid::CellsAsText() const

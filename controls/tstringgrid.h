@@ -20,8 +20,8 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(TGridDrawState)
 
 // A read-only grid of texts addressed by (column, row). Row 0 is a fixed
 // header row that stays in view while the other rows scroll under it. Every
-// cell, the header included, is drawn by default and then handed to
-// OnDrawCell, which may paint over it.
+// cell, the header included, is painted by OnDrawCell where it is set, and
+// otherwise drawn by default.
 class TStringGrid : public QTableView
 {
     Q_OBJECT
@@ -68,7 +68,9 @@ public:
     void SetSpokenText(const QString& Shown, const QString& Spoken);
 
     void SetOnDrawCell(TDrawCellEvent Handler) { FOnDrawCell = std::move(Handler); }
-    // Hands a cell that was just drawn by default to OnDrawCell.
+    // Paints one cell: by OnDrawCell where it is set, which paints the whole
+    // cell; otherwise by default, the cell's background filled and its text
+    // written at its left.
     void DrawCell(QPainter& Painter, int ACol, int ARow, const QRect& Rect, TGridDrawState State);
 
 protected:

@@ -11,8 +11,6 @@ TStringGridDelegate::TStringGridDelegate(TStringGrid& Grid, QObject* Parent)
 void TStringGridDelegate::paint(QPainter* Painter, const QStyleOptionViewItem& Option,
                                 const QModelIndex& Index) const
 {
-    QStyledItemDelegate::paint(Painter, Option, Index);
-
     TGridDrawState State;
     if (Option.state & QStyle::State_Selected)
         State |= TGridDrawStateFlag::gdSelected;

@@ -4,8 +4,9 @@
 
 class TStringGrid;
 
-// Draws a grid cell by default, hands it to the grid's OnDrawCell, and then
-// marks the current cell with a dotted focus rectangle.
+// Has the grid paint a cell, and then marks the current cell with a dotted
+// focus rectangle. The style's own item drawing is never used: the grid's
+// cells are painted whole by the grid.
 class TStringGridDelegate : public QStyledItemDelegate
 {
     Q_OBJECT

@@ -10,10 +10,8 @@ TStringGridHeader::TStringGridHeader(TStringGrid& Grid)
 
 void TStringGridHeader::paintSection(QPainter* Painter, const QRect& Rect, int LogicalIndex) const
 {
-    // The default drawing leaves the painter's clip emptied; keep our own.
-    Painter->save();
-    QHeaderView::paintSection(Painter, Rect, LogicalIndex);
-    Painter->restore();
+    // The grid paints the whole section; the style's header drawing is not
+    // used.
     FGrid.DrawCell(*Painter, LogicalIndex, 0, Rect, TGridDrawStateFlag::gdFixed);
 }
 

@@ -4,8 +4,8 @@
 
 class TStringGrid;
 
-// The grid's fixed row 0: drawn by default, then handed to OnDrawCell. Past the
-// last column it shows the grid's background, as the rows below do.
+// The grid's fixed row 0, each section painted by the grid. Past the last
+// column it shows the grid's background, as the rows below do.
 class TStringGridHeader : public QHeaderView
 {
     Q_OBJECT
