@@ -95,12 +95,15 @@ TEST_F(TForm1AccessibilityTest, EachRowIsHeadedByItsScore)
         QAccessibleTableCellInterface* Interface =
             Table->cellAt(Cell.Row, Cell.Col)->tableCellInterface();
         ASSERT_NE(Interface, nullptr);
+        // Qt hands the header cells over to the caller.
         const auto Headers = Interface->rowHeaderCells();
+        const auto Columns = Interface->columnHeaderCells();
         ASSERT_EQ(Headers.size(), 1);
         EXPECT_EQ(Headers.first()->text(QAccessible::Name), Cell.Header) << Cell.Row;
-        const auto Columns = Interface->columnHeaderCells();
         ASSERT_EQ(Columns.size(), 1);
         EXPECT_EQ(Columns.first()->text(QAccessible::Name), Grid()->Cell(Cell.Col, 0));
+        qDeleteAll(Headers);
+        qDeleteAll(Columns);
         EXPECT_EQ(Table->cellAt(Cell.Row, Cell.Col)->text(QAccessible::Name), Cell.Text);
     }
     // The rows' headers are for screen readers only.
