@@ -95,15 +95,17 @@ TEST_F(TForm1AccessibilityTest, EachRowIsHeadedByItsScore)
         QAccessibleTableCellInterface* Interface =
             Table->cellAt(Cell.Row, Cell.Col)->tableCellInterface();
         ASSERT_NE(Interface, nullptr);
-        // Qt hands the header cells over to the caller.
+        // Qt 6.4 makes new header cells on each call and keeps none of them:
+        // registered here, so that they can be freed.
         const auto Headers = Interface->rowHeaderCells();
         const auto Columns = Interface->columnHeaderCells();
         ASSERT_EQ(Headers.size(), 1);
         EXPECT_EQ(Headers.first()->text(QAccessible::Name), Cell.Header) << Cell.Row;
         ASSERT_EQ(Columns.size(), 1);
         EXPECT_EQ(Columns.first()->text(QAccessible::Name), Grid()->Cell(Cell.Col, 0));
-        qDeleteAll(Headers);
-        qDeleteAll(Columns);
+        for (QAccessibleInterface* Header : Headers + Columns)
+            QAccessible::deleteAccessibleInterface(
+                QAccessible::registerAccessibleInterface(Header));
         EXPECT_EQ(Table->cellAt(Cell.Row, Cell.Col)->text(QAccessible::Name), Cell.Text);
     }
     // The rows' headers are for screen readers only.
