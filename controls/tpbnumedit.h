@@ -14,6 +14,7 @@ class TPBNumEdit : public QLineEdit
 {
     Q_OBJECT
     Q_DISABLE_COPY(TPBNumEdit)
+    // Lower-case setters: uic sets a form's property through set<Property>.
     Q_PROPERTY(double Value READ Value WRITE setValue)
     Q_PROPERTY(int Decimals READ Decimals WRITE setDecimals)
 

@@ -26,6 +26,8 @@ class TStringGrid : public QTableView
 {
     Q_OBJECT
     Q_DISABLE_COPY(TStringGrid)
+    // uic sets a property from the form through a setter named set<Property>,
+    // hence the lower-case setters among this grid's upper-case names.
     Q_PROPERTY(int ColCount READ ColCount WRITE setColCount)
     Q_PROPERTY(int RowCount READ RowCount WRITE setRowCount)
     Q_PROPERTY(int DefaultRowHeight READ DefaultRowHeight WRITE setDefaultRowHeight)

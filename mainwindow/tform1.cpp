@@ -119,8 +119,10 @@ void TForm1::FillScoreTable(int32_t CastleCount, int32_t DifficultyIndex, bool E
         const auto Texts = ScoreRowTexts(Table[Row]);
         for (int Col = 0; Col < static_cast<int>(Texts.size()); ++Col)
             ui->StringGrid1->SetCell(Col, Row, QString::fromStdString(Texts[Col]));
-        // Shows each row as it is written; an input change handled here starts a
-        // newer fill, which writes the whole table, so this one stops.
+        // The window stays live during a fill: the user sees each row as it is
+        // written, and a key typed meanwhile is taken now rather than queued
+        // behind the whole table. Such a change starts a newer fill, which
+        // writes the whole table, so this one stops.
         QCoreApplication::processEvents();
         if (Fill != FFillCount)
             return;

@@ -1,12 +1,8 @@
 #pragma once
 
-// The program's one window.
-//
-// score/ holds the calculation: plain C++ without Qt, tested on its own.
-// controls/ holds our stand-ins for the platform's controls: the numeric edit,
-// the string grid with its canvas and edge drawing, the application's error box.
-// This window ties them together: its layout comes from tform1.ui, and every
-// change of an input reads all four inputs afresh and rewrites the whole table.
+// The program's one window (the README's layout section describes the code).
+// Its layout comes from tform1.ui; every change of an input reads all four
+// inputs afresh and rewrites the whole table.
 
 #include "score_table.h"
 #include "tstringgrid.h"

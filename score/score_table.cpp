@@ -36,7 +36,7 @@ TScoreTable ComputeScoreTable(const TScoreInputs& Inputs)
     return Table;
 }
 
-std::array<std::string, 3> ScoreRowTexts(const TScoreRow& Row)
+std::array<std::string, ScoreColumnCount> ScoreRowTexts(const TScoreRow& Row)
 {
     std::string Score = std::to_string(Row.Score);
     if (Row.MaxDay <= 0)

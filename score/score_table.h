@@ -27,6 +27,8 @@ struct TScoreRow
 };
 
 constexpr int ScoreRowCount = 30;
+// Score, first day, last day.
+constexpr int ScoreColumnCount = 3;
 constexpr int DifficultyCount = 5;
 
 // The thirty rows, numbered 1 to 30 like the grid rows that show them.
@@ -54,4 +56,4 @@ TScoreTable ComputeScoreTable(const TScoreInputs& Inputs);
 inline constexpr const char* NoDayRangeText = "-";
 
 // The row's cell texts in column order (score, first day, last day), UTF-8.
-std::array<std::string, 3> ScoreRowTexts(const TScoreRow& Row);
+std::array<std::string, ScoreColumnCount> ScoreRowTexts(const TScoreRow& Row);

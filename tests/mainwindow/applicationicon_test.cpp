@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 QSet<QRgb> ColoursOf(const QImage& Image)
@@ -38,6 +40,13 @@ TEST(ApplicationIconTest, SmallRenditionsArePixelCrispAndLargeOnesSmooth)
         for (const QRgb Part : {0xff404850u, 0xff98c898u, 0xffe8e8e8u, 0xfff08020u})
             EXPECT_TRUE(Colours.contains(Part)) << Size << " lacks " << std::hex << Part;
     }
+}
+
+TEST(ApplicationIconTest, TheBuildInstallsEverySizeTheProgramOffers)
+{
+    const std::vector<int> Installed{QUELT_INSTALLED_ICON_SIZES};
+    EXPECT_EQ(Installed,
+              std::vector<int>(ApplicationIconSizes.begin(), ApplicationIconSizes.end()));
 }
 
 TEST(ApplicationIconTest, ThirtyTwoPixelRenditionKeepsTheCalculatorsPixels)

@@ -58,8 +58,8 @@ TEST_F(TForm1AccessibilityTest, GridReadsAsATableOfTheTextsOnScreen)
     EXPECT_EQ(Interface->role(), QAccessible::Table);
     QAccessibleTableInterface* Table = Interface->tableInterface();
     ASSERT_NE(Table, nullptr);
-    EXPECT_EQ(Table->columnCount(), 3);
-    EXPECT_EQ(Table->rowCount(), 30);
+    EXPECT_EQ(Table->columnCount(), ScoreColumnCount);
+    EXPECT_EQ(Table->rowCount(), ScoreRowCount);
     EXPECT_EQ(Table->columnDescription(0), "Elérhető pontszám");
     EXPECT_EQ(Table->columnDescription(1), "Minimum (nap)");
     EXPECT_EQ(Table->columnDescription(2), "Maximum (nap)");
@@ -72,7 +72,7 @@ TEST_F(TForm1AccessibilityTest, GridReadsAsATableOfTheTextsOnScreen)
     EXPECT_EQ(CellText(0, 2), "4");
     EXPECT_EQ(CellText(29, 1), "425");
 
-    auto* Edit = Control<TPBNumEdit>("PBNumEdit1");
+    auto* Edit = this->Edit();
     Edit->setFocus();
     QTest::keyClick(Edit, Qt::Key_Backspace); // castles 1: row 1 has no day range
     EXPECT_EQ(Grid()->Cell(1, 1), "-");
@@ -114,7 +114,7 @@ TEST_F(TForm1AccessibilityTest, EachRowIsHeadedByItsScore)
 
 TEST_F(TForm1AccessibilityTest, CastleCountIsOneRunOfTextWhateverItHolds)
 {
-    auto* Edit = Control<TPBNumEdit>("PBNumEdit1");
+    auto* Edit = this->Edit();
     for (const QString& Text :
          {QStringLiteral("10"), QStringLiteral("5"), QStringLiteral("05e"), QString()}) {
         Edit->setText(Text);
@@ -139,7 +139,7 @@ TEST_F(TForm1AccessibilityTest, CastleCountIsOneRunOfTextWhateverItHolds)
 
 TEST_F(TForm1AccessibilityTest, ScreenReaderEditsGoThroughTheFilter)
 {
-    auto* Edit = Control<TPBNumEdit>("PBNumEdit1");
+    auto* Edit = this->Edit();
     QAccessibleEditableTextInterface* Editable =
         QAccessible::queryAccessibleInterface(Edit)->editableTextInterface();
     ASSERT_NE(Editable, nullptr);
@@ -215,7 +215,7 @@ TEST_F(TForm1AccessibilityTest, TabbingIntoTheGridAnnouncesItsCurrentCellLast)
 
 TEST_F(TForm1AccessibilityTest, EverythingWorksFromTheKeyboard)
 {
-    auto* Edit = Control<TPBNumEdit>("PBNumEdit1");
+    auto* Edit = this->Edit();
     Edit->setFocus();
     QTest::keyClick(Edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(Edit, "8");
@@ -225,7 +225,7 @@ TEST_F(TForm1AccessibilityTest, EverythingWorksFromTheKeyboard)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space); // enemies off
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_FALSE(Control<QCheckBox>("CheckBox1")->isChecked());
+    EXPECT_FALSE(Enemies()->isChecked());
     EXPECT_TRUE(GridShows(ComputeScoreTable({8, Halado, false, true})));
 
     ASSERT_EQ(QApplication::focusWidget(), Grid());

@@ -23,15 +23,6 @@ protected:
         ShowForm();
     }
 
-    void TypeCastles(const QString& Text)
-    {
-        auto* Edit = Control<TPBNumEdit>("PBNumEdit1");
-        Edit->setFocus();
-        Edit->selectAll();
-        QTest::keyClick(Edit, Qt::Key_Delete);
-        QTest::keyClicks(Edit, Text);
-    }
-
     // The texts of the menu that a right click on Target opens, which is
     // then closed unused.
     static QStringList ContextMenuTexts(QWidget* Target)
@@ -108,7 +99,7 @@ TEST_F(TForm1CopyAndCloseTest, CtrlQAndCtrlWCloseTheWindow)
 
 TEST_F(TForm1CopyAndCloseTest, QtsOwnTextsAreHungarian)
 {
-    const QStringList EditMenu = ContextMenuTexts(Control<QWidget>("PBNumEdit1"));
+    const QStringList EditMenu = ContextMenuTexts(Edit());
     ASSERT_FALSE(EditMenu.isEmpty());
     EXPECT_TRUE(EditMenu.first().startsWith("&Visszavonás")) << EditMenu.join('|').toStdString();
     EXPECT_TRUE(EditMenu.join('|').contains("&Beillesztés")) << EditMenu.join('|').toStdString();

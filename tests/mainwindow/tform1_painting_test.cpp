@@ -3,6 +3,7 @@
 #include "tpbnumedit.h"
 
 #include <QImage>
+#include <QPainter>
 
 namespace {
 
@@ -27,14 +28,6 @@ protected:
         return QColor(Grid()->palette().color(ColorRole).rgb());
     }
 
-    void TypeCastles(const QString& Text)
-    {
-        auto* Edit = Control<TPBNumEdit>("PBNumEdit1");
-        Edit->selectAll();
-        QTest::keyClick(Edit, Qt::Key_Delete);
-        QTest::keyClicks(Edit, Text);
-    }
-
     TInk CellInk(const QImage& Image, int ACol, int ARow) const
     {
         const QRect Cell = Grid()->CellRect(ACol, ARow);
@@ -48,7 +41,7 @@ TEST_F(TForm1PaintingTest, HeaderIsButtonFaceAndTableRowsAreWindowBackground)
 {
     const QImage Image = GrabGrid();
     ASSERT_NE(Role(QPalette::Button), Role(QPalette::Base));
-    for (int Col = 0; Col < 3; ++Col) {
+    for (int Col = 0; Col < ScoreColumnCount; ++Col) {
         const QRect Header = Grid()->CellRect(Col, 0);
         EXPECT_EQ(Image.pixelColor(Header.left() + 4, Header.center().y()), Role(QPalette::Button))
             << "column " << Col;
@@ -88,6 +81,53 @@ TEST_F(TForm1PaintingTest, HeaderAndScoresAreCentred)
         const int RightGap = R.right() - Ink.Right;
         EXPECT_LE(std::abs(LeftGap - RightGap), 2)
             << "cell " << Cell.x() << ", " << Cell.y() << ": " << LeftGap << " vs " << RightGap;
+    }
+}
+
+// Each text drawn again on its own at the position the alignment rules give,
+// in a font fixed for the test: its ink must fall on exactly the same pixels.
+TEST_F(TForm1PaintingTest, TextsSitExactlyWhereTheAlignmentRulesPutThem)
+{
+    QFont Fixed(QStringLiteral("DejaVu Sans"));
+    Fixed.setPixelSize(12);
+    Grid()->setFont(Fixed);
+    TypeCastles("0"); // rows 1 and 2 show "-"
+    const QImage Image = GrabGrid();
+
+    constexpr int TextTop = 3; // below the cell's top edge
+    constexpr int DayRoom = 3; // between a day's text and the cell's right edge
+    const struct
+    {
+        const char* Name;
+        int ACol, ARow;
+        bool Centred;
+    } Cells[] = {{"ScoreHeader", 0, 0, true}, {"MaximumHeader", 2, 0, true},
+                 {"Score", 0, 1, true},       {"NoDayRange", 1, 1, false},
+                 {"Days", 2, 3, false},       {"LaterDays", 1, 12, false}};
+    for (const auto& Cell : Cells) {
+        SCOPED_TRACE(Cell.Name);
+        const QRect R = Grid()->CellRect(Cell.ACol, Cell.ARow);
+        ASSERT_TRUE(Image.rect().contains(R));
+        const QString Text = Grid()->Cell(Cell.ACol, Cell.ARow);
+        QFont Font = Fixed;
+        Font.setBold(Cell.Centred);
+        const QFontMetrics Metrics(Font, Grid());
+        const int Width = Metrics.horizontalAdvance(Text);
+        const int RectRight = R.left() + R.width();
+        const int X =
+            Cell.Centred ? (R.left() + RectRight - Width) / 2 : RectRight - Width - DayRoom;
+
+        QImage Expected(Image.size(), Image.format());
+        Expected.fill(Qt::white);
+        QPainter Painter(&Expected);
+        Painter.setFont(Font);
+        Painter.setPen(Qt::black);
+        Painter.drawText(QPoint(X, R.top() + TextTop + Metrics.ascent()), Text);
+        Painter.end();
+
+        const QRect Inside = R.adjusted(EdgeWidth, EdgeWidth, -EdgeWidth, -EdgeWidth);
+        EXPECT_EQ(TInk::In(Image, Inside).Box(), TInk::In(Expected, Inside).Box())
+            << Text.toStdString();
     }
 }
 

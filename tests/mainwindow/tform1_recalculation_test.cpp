@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <random>
 
@@ -23,28 +24,6 @@ protected:
     {
         TForm1Test::SetUp();
         ShowForm();
-    }
-
-    TPBNumEdit* Edit() const { return Control<TPBNumEdit>("PBNumEdit1"); }
-    TComboBox* Combo() const { return Control<TComboBox>("ComboBox1"); }
-    QCheckBox* Enemies() const { return Control<QCheckBox>("CheckBox1"); }
-    QCheckBox* Grail() const { return Control<QCheckBox>("CheckBox2"); }
-
-    void TypeCastles(const QString& Text)
-    {
-        Edit()->setFocus();
-        Edit()->selectAll();
-        QTest::keyClick(Edit(), Qt::Key_Delete);
-        QTest::keyClicks(Edit(), Text);
-    }
-
-    void TypeDifficulty(const QString& Text)
-    {
-        QLineEdit* Line = Combo()->lineEdit();
-        Line->setFocus();
-        Line->selectAll();
-        QTest::keyClick(Line, Qt::Key_Delete);
-        TypeText(Line, Text);
     }
 
     void Click(QCheckBox* Box) { QTest::mouseClick(Box, Qt::LeftButton, {}, QPoint(6, 8)); }
@@ -253,6 +232,32 @@ TEST_F(TForm1RecalculationTest, ClosingTheWindowWhileEditingChangesNothingAnyMor
     QSignalSpy Changes(Edit(), &TPBNumEdit::OnChange);
     Form.reset();
     EXPECT_EQ(Changes.count(), 1) << "the edit tidied its text as the window went";
+}
+
+TEST_F(TForm1RecalculationTest, AFillShowsItsRowsOneByOneAndANewerChangeOvertakesIt)
+{
+    const uint64_t FillsBefore = Form->FillCount();
+    QStringList FirstRowSeen, LastRowSeen;
+    uint64_t FillsSeen = 0;
+    // Runs in the fill's own event processing, between two of its rows.
+    QTimer::singleShot(0, Form.get(), [&] {
+        FirstRowSeen = RowTexts(1);
+        LastRowSeen = RowTexts(30);
+        FillsSeen = Form->FillCount();
+        Grail()->toggle(); // a newer change, while the first fill is under way
+    });
+    Enemies()->toggle();
+
+    // Enemies off, grail still dug: the first row was already new, the last
+    // still the start-up one.
+    EXPECT_EQ(FillsSeen, FillsBefore + 1);
+    EXPECT_EQ(FirstRowSeen, QStringList({"450", "1", "4"}));
+    EXPECT_EQ(LastRowSeen, QStringList({"442", "425", "439"}));
+    // The newer fill wrote the whole table; the older one stopped.
+    EXPECT_EQ(Form->FillCount(), FillsBefore + 2);
+    EXPECT_EQ(RowTexts(1), QStringList({"400", "1", "4"}));
+    EXPECT_EQ(RowTexts(30), QStringList({"342", "425", "439"}));
+    EXPECT_TRUE(GridShows(ComputeScoreTable({10, Lehetetlen, false, false})));
 }
 
 TEST_F(TForm1RecalculationTest, AChangeArrivingDuringAFillWins)

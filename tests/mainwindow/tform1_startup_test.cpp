@@ -23,22 +23,36 @@ TEST_F(TForm1StartupTest, ShowsTheTableForTheInitialInputs)
     EXPECT_EQ(RowTexts(30), QStringList({"442", "425", "439"}));
     EXPECT_EQ(Form->ScoreTable(), ComputeScoreTable({10, Lehetetlen, true, true}));
 
-    EXPECT_EQ(Control<TPBNumEdit>("PBNumEdit1")->text(), "10");
-    EXPECT_EQ(Control<TComboBox>("ComboBox1")->currentText(), "Lehetetlen");
-    EXPECT_EQ(Control<TComboBox>("ComboBox1")->ItemIndex(), 4);
-    EXPECT_TRUE(Control<QCheckBox>("CheckBox1")->isChecked());
-    EXPECT_TRUE(Control<QCheckBox>("CheckBox2")->isChecked());
+    EXPECT_EQ(Edit()->text(), "10");
+    EXPECT_EQ(Combo()->currentText(), "Lehetetlen");
+    EXPECT_EQ(Combo()->ItemIndex(), 4);
+    EXPECT_TRUE(Enemies()->isChecked());
+    EXPECT_TRUE(Grail()->isChecked());
     EXPECT_EQ(Control<QStatusBar>("StatusBar1")->currentMessage(), "");
 }
 
-TEST_F(TForm1StartupTest, DifficultyEntriesAreInCoefficientOrder)
+TEST_F(TForm1StartupTest, DifficultyEntriesMatchTheCoefficientsOneForOne)
 {
-    const auto* Combo = Control<TComboBox>("ComboBox1");
-    const QStringList Expected{"Könnyű", "Normál", "Nehéz", "Haladó", "Lehetetlen"};
-    ASSERT_EQ(Combo->count(), Expected.size());
-    for (int I = 0; I < Combo->count(); ++I)
-        EXPECT_EQ(Combo->itemText(I), Expected[I]);
-    EXPECT_TRUE(Combo->isEditable());
+    // Each entry with the first row's score it gives: 250 base points (both
+    // boxes ticked) times the entry's own coefficient.
+    const struct
+    {
+        const char* Entry;
+        const char* FirstScore;
+    } Entries[] = {{"Könnyű", "200"},
+                   {"Normál", "250"},
+                   {"Nehéz", "325"},
+                   {"Haladó", "400"},
+                   {"Lehetetlen", "500"}};
+    ASSERT_EQ(std::size(Entries), DifficultyFactors.size());
+    ASSERT_EQ(Combo()->count(), static_cast<int>(DifficultyFactors.size()));
+    EXPECT_TRUE(Combo()->isEditable());
+    ShowForm();
+    for (int Index = 0; Index < Combo()->count(); ++Index) {
+        EXPECT_EQ(Combo()->itemText(Index), QString::fromUtf8(Entries[Index].Entry));
+        Combo()->setCurrentIndex(Index);
+        EXPECT_EQ(RowTexts(1).value(0), Entries[Index].FirstScore) << Entries[Index].Entry;
+    }
 }
 
 TEST_F(TForm1StartupTest, FillsTheTableExactlyOnceBeforeItIsShown)
@@ -133,8 +147,8 @@ TEST_F(TForm1StartupTest, GridIsAReadOnlyTableWithAFixedHeaderRow)
 {
     ShowForm();
     TStringGrid* G = Grid();
-    EXPECT_EQ(G->ColCount(), 3);
-    EXPECT_EQ(G->RowCount(), 31);
+    EXPECT_EQ(G->ColCount(), ScoreColumnCount);
+    EXPECT_EQ(G->RowCount(), ScoreRowCount + 1) << "the table rows and the header";
     EXPECT_EQ(G->CellRect(0, 1).height(), 21);
     EXPECT_EQ(G->CellRect(0, 0).height(), 21);
     EXPECT_FALSE(G->showGrid());

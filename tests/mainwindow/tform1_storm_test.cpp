@@ -114,40 +114,37 @@ protected:
                                   : Combo()->lineEdit();
             return {Target, Key, Target != Combo() && Random() % 2 == 0};
         }
-        QWidget* Box =
-            Random() % 2 ? Control<QCheckBox>("CheckBox1") : Control<QCheckBox>("CheckBox2");
+        QWidget* Box = Random() % 2 ? Enemies() : Grail();
         return {Box, {Qt::Key_Space, " "}, false};
     }
 
     static constexpr TKey SelectAll{Qt::Key_A, "", Qt::ControlModifier};
 
-    static void Post(const TChange& Change)
+    enum class TDelivery
+    {
+        Posted, // queued, to arrive during a later fill's event processing
+        Sent    // handled at once
+    };
+
+    static void Deliver(const TChange& Change, TDelivery How)
     {
         if (Change.SelectAllFirst)
-            Post(Change.Target, SelectAll);
-        Post(Change.Target, Change.Key);
+            Deliver(Change.Target, SelectAll, How);
+        Deliver(Change.Target, Change.Key, How);
     }
 
-    static void Send(const TChange& Change)
-    {
-        if (Change.SelectAllFirst)
-            Send(Change.Target, SelectAll);
-        Send(Change.Target, Change.Key);
-    }
-
-    static void Post(QWidget* Target, const TKey& Key)
+    static void Deliver(QWidget* Target, const TKey& Key, TDelivery How)
     {
         const QString Text = QString::fromLatin1(Key.Text);
-        QCoreApplication::postEvent(Target,
-                                    new QKeyEvent(QEvent::KeyPress, Key.Key, Key.Modifiers, Text));
-        QCoreApplication::postEvent(
-            Target, new QKeyEvent(QEvent::KeyRelease, Key.Key, Key.Modifiers, Text));
-    }
-
-    static void Send(QWidget* Target, const TKey& Key)
-    {
-        QTest::sendKeyEvent(QTest::Click, Target, Key.Key, QString::fromLatin1(Key.Text),
-                            Key.Modifiers);
+        for (const QEvent::Type Type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            auto* Event = new QKeyEvent(Type, Key.Key, Key.Modifiers, Text);
+            if (How == TDelivery::Posted) {
+                QCoreApplication::postEvent(Target, Event);
+            } else {
+                QApplication::sendEvent(Target, Event);
+                delete Event;
+            }
+        }
     }
 
     void Storm(int Changes)
@@ -156,8 +153,8 @@ protected:
             // Changes posted now arrive while the next, direct change's fill runs.
             const unsigned Posted = Random() % 9;
             for (unsigned I = 0; I < Posted; ++I, ++Made)
-                Post(NextChange());
-            Send(NextChange());
+                Deliver(NextChange(), TDelivery::Posted);
+            Deliver(NextChange(), TDelivery::Sent);
             ++Made;
         }
         QApplication::processEvents();
@@ -166,8 +163,8 @@ protected:
 
     void ExpectGridAnswersTheInputs()
     {
-        const bool Enemies = Control<QCheckBox>("CheckBox1")->isChecked();
-        const bool Grail = Control<QCheckBox>("CheckBox2")->isChecked();
+        const bool EnemiesDefeated = Enemies()->isChecked();
+        const bool GrailDug = Grail()->isChecked();
         const int Difficulty = Combo()->ItemIndex();
         bool Readable = Difficulty >= 0;
         int32_t Castles = 0;
@@ -180,7 +177,8 @@ protected:
                      << "castle text '" << Edit()->text().toStdString() << "', difficulty text '"
                      << Combo()->currentText().toStdString() << "'");
         if (Readable) {
-            const TScoreTable Expected = ComputeScoreTable({Castles, Difficulty, Enemies, Grail});
+            const TScoreTable Expected =
+                ComputeScoreTable({Castles, Difficulty, EnemiesDefeated, GrailDug});
             EXPECT_TRUE(GridShows(Expected));
             EXPECT_EQ(Form->ScoreTable(), Expected);
         } else {
@@ -188,9 +186,6 @@ protected:
             EXPECT_TRUE(GridShows(Form->ScoreTable()));
         }
     }
-
-    TPBNumEdit* Edit() const { return Control<TPBNumEdit>("PBNumEdit1"); }
-    TComboBox* Combo() const { return Control<TComboBox>("ComboBox1"); }
 
     unsigned Seed = DefaultSeed;
     std::mt19937 Random;
@@ -212,9 +207,8 @@ TEST_F(TForm1StormTest, GridAlwaysEndsWithTheTableOfTheInputsAsTheyStand)
     QTest::keyClicks(Edit(), "12");
     Combo()->lineEdit()->selectAll();
     TypeText(Combo()->lineEdit(), QStringLiteral("Nehéz"));
-    const bool Enemies = Control<QCheckBox>("CheckBox1")->isChecked();
-    const bool Grail = Control<QCheckBox>("CheckBox2")->isChecked();
-    EXPECT_TRUE(GridShows(ComputeScoreTable({12, Nehez, Enemies, Grail})));
+    EXPECT_TRUE(
+        GridShows(ComputeScoreTable({12, Nehez, Enemies()->isChecked(), Grail()->isChecked()})));
     EXPECT_TRUE(TakeErrors().isEmpty());
 }
 

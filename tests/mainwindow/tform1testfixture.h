@@ -1,11 +1,15 @@
 #pragma once
 
 #include "applicationsetup.h"
+#include "tcombobox.h"
 #include "tform1.h"
+#include "tpbnumedit.h"
 #include "tstringgrid.h"
 #include "uitestfixture.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QTest>
 
 #include <memory>
@@ -57,6 +61,29 @@ protected:
     }
 
     TStringGrid* Grid() const { return Control<TStringGrid>("StringGrid1"); }
+    TPBNumEdit* Edit() const { return Control<TPBNumEdit>("PBNumEdit1"); }
+    TComboBox* Combo() const { return Control<TComboBox>("ComboBox1"); }
+    QCheckBox* Enemies() const { return Control<QCheckBox>("CheckBox1"); }
+    QCheckBox* Grail() const { return Control<QCheckBox>("CheckBox2"); }
+
+    // Replaces the castle count key by key, as a user does.
+    void TypeCastles(const QString& Text)
+    {
+        Edit()->setFocus();
+        Edit()->selectAll();
+        QTest::keyClick(Edit(), Qt::Key_Delete);
+        TypeText(Edit(), Text);
+    }
+
+    // Replaces the difficulty text key by key; completion may add to it.
+    void TypeDifficulty(const QString& Text)
+    {
+        QLineEdit* Line = Combo()->lineEdit();
+        Line->setFocus();
+        Line->selectAll();
+        QTest::keyClick(Line, Qt::Key_Delete);
+        TypeText(Line, Text);
+    }
 
     QStringList RowTexts(int Row) const
     {
@@ -68,7 +95,7 @@ protected:
     {
         for (int Row = 1; Row <= ScoreRowCount; ++Row) {
             const auto Texts = ScoreRowTexts(Table[Row]);
-            for (int Col = 0; Col < 3; ++Col) {
+            for (int Col = 0; Col < ScoreColumnCount; ++Col) {
                 const QString Expected = QString::fromStdString(Texts[Col]);
                 if (Grid()->Cell(Col, Row) != Expected)
                     return testing::AssertionFailure()

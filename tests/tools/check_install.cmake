@@ -6,7 +6,7 @@ if(NOT result EQUAL 0)
     message(FATAL_ERROR "cmake --install failed with ${result}")
 endif()
 
-set(sizes 16 24 32 48 64 128 256)
+set(sizes ${ICON_SIZES}) # a list, from the build
 set(expected
     bin/quelt-pontszamitas
     share/applications/quelt-pontszamitas.desktop
