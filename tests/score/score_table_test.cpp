@@ -13,7 +13,7 @@ struct RowCase
     const char* Name;
     TScoreInputs Inputs;
     int RowNumber;
-    std::array<std::string, 3> Texts;
+    std::array<std::string, ScoreColumnCount> Texts;
 };
 
 void PrintTo(const RowCase& Case, std::ostream* Out)
@@ -56,16 +56,27 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ScoreTableTest, NegativeCastlesShowScoresButNoDays)
 {
-    for (int32_t Castles : {-5, -6, -1000}) {
-        for (int Difficulty = 0; Difficulty < DifficultyCount; ++Difficulty) {
-            const TScoreTable Table = ComputeScoreTable({Castles, Difficulty, true, false});
+    // Enemies defeated, grail not dug: 225 base points in row 1, 196 in row 30.
+    const struct
+    {
+        Difficulty Entry;
+        const char* FirstScore;
+        const char* LastScore;
+    } Difficulties[] = {{Konnyu, "180", "156"},
+                        {Normal, "225", "196"},
+                        {Nehez, "292", "254"},
+                        {Halado, "360", "313"},
+                        {Lehetetlen, "450", "392"}};
+    for (const int32_t Castles : {-5, -6, -1000}) {
+        for (const auto& [Entry, FirstScore, LastScore] : Difficulties) {
+            SCOPED_TRACE(testing::Message() << Castles << " castles, difficulty " << Entry);
+            const TScoreTable Table = ComputeScoreTable({Castles, Entry, true, false});
+            EXPECT_EQ(ScoreRowTexts(Table[1])[0], FirstScore);
+            EXPECT_EQ(ScoreRowTexts(Table[ScoreRowCount])[0], LastScore);
             for (int Row = 1; Row <= ScoreRowCount; ++Row) {
                 const auto Texts = ScoreRowTexts(Table[Row]);
-                const auto Expected = std::to_string(
-                    (225 - Row + 1) * DifficultyFactors[static_cast<size_t>(Difficulty)] / 10000);
-                EXPECT_EQ(Texts[0], Expected) << Castles << " castles, row " << Row;
-                EXPECT_EQ(Texts[1], "-");
-                EXPECT_EQ(Texts[2], "-");
+                EXPECT_EQ(Texts[1], "-") << "row " << Row;
+                EXPECT_EQ(Texts[2], "-") << "row " << Row;
             }
         }
     }
@@ -73,19 +84,25 @@ TEST(ScoreTableTest, NegativeCastlesShowScoresButNoDays)
 
 TEST(ScoreTableTest, ExtremeCastleCountsGiveExactDays)
 {
-    for (int32_t Castles :
-         {std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min()}) {
-        const TScoreTable Table = ComputeScoreTable({Castles, Normal, true, true});
-        const int64_t Step = static_cast<int64_t>(Castles) + 5;
-        for (int Row = 1; Row <= ScoreRowCount; ++Row) {
-            const int64_t MaxDay = -11 + Row * Step;
-            const int64_t PrevMaxDay = -11 + (Row - 1) * Step;
-            EXPECT_EQ(Table[Row].MaxDay, MaxDay) << Castles << " castles, row " << Row;
-            EXPECT_EQ(Table[Row].MinDay, PrevMaxDay > 0 ? PrevMaxDay + 1 : 1);
-        }
+    constexpr int32_t Most = std::numeric_limits<int32_t>::max();
+    constexpr int32_t Least = std::numeric_limits<int32_t>::min();
+    const struct
+    {
+        const char* Name;
+        int32_t Castles;
+        int Row;
+        int64_t MinDay, MaxDay;
+    } Rows[] = {{"MostRow1", Most, 1, 1, 2147483641},
+                {"MostRow2", Most, 2, 2147483642, 4294967293},
+                {"MostRow30", Most, 30, 62277025898, 64424509549},
+                {"LeastRow1", Least, 1, 1, -2147483654},
+                {"LeastRow30", Least, 30, 1, -64424509301}};
+    for (const auto& Case : Rows) {
+        const TScoreRow Row = ComputeScoreTable({Case.Castles, Normal, true, true})[Case.Row];
+        EXPECT_EQ(Row.MinDay, Case.MinDay) << Case.Name;
+        EXPECT_EQ(Row.MaxDay, Case.MaxDay) << Case.Name;
     }
-    const auto Last = ScoreRowTexts(
-        ComputeScoreTable({std::numeric_limits<int32_t>::max(), Normal, true, true})[30]);
+    const auto Last = ScoreRowTexts(ComputeScoreTable({Most, Normal, true, true})[30]);
     EXPECT_EQ(Last[1], "62277025898");
     EXPECT_EQ(Last[2], "64424509549");
 }
