@@ -17,7 +17,18 @@ TCanvas::~TCanvas()
 
 void TCanvas::SetFontBold(bool Bold)
 {
+    if (FFont.bold() == Bold)
+        return;
     FFont.setBold(Bold);
+    FMetrics.reset();
+    FMeasured.reset();
+}
+
+const QFontMetrics& TCanvas::Metrics() const
+{
+    if (!FMetrics)
+        FMetrics.emplace(FFont, FPainter.device());
+    return *FMetrics;
 }
 
 void TCanvas::FillRect(const QRect& Rect)
@@ -28,14 +39,15 @@ void TCanvas::FillRect(const QRect& Rect)
 
 int TCanvas::TextWidth(const QString& Text) const
 {
-    return QFontMetrics(FFont, FPainter.device()).horizontalAdvance(Text);
+    if (!FMeasured || FMeasured->first != Text)
+        FMeasured.emplace(Text, Metrics().horizontalAdvance(Text));
+    return FMeasured->second;
 }
 
 void TCanvas::TextOut(int X, int Y, const QString& Text)
 {
-    const QFontMetrics Metrics(FFont, FPainter.device());
-    FillRect(QRect(X, Y, Metrics.horizontalAdvance(Text), Metrics.height()));
+    FillRect(QRect(X, Y, TextWidth(Text), Metrics().height()));
     FPainter.setFont(FFont);
     FPainter.setPen(FFontColor);
-    FPainter.drawText(QPoint(X, Y + Metrics.ascent()), Text);
+    FPainter.drawText(QPoint(X, Y + Metrics().ascent()), Text);
 }

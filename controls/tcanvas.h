@@ -2,9 +2,13 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
 #include <QPalette>
 #include <QRect>
 #include <QString>
+
+#include <optional>
+#include <utility>
 
 class QPainter;
 
@@ -49,6 +53,11 @@ private:
     QPainter& FPainter;
     const QPalette& FPalette;
     QFont FFont;
+    // The current font's metrics, and the last text measured with them: a
+    // cell's text is measured to place it and then again to draw it.
+    const QFontMetrics& Metrics() const;
+    mutable std::optional<QFontMetrics> FMetrics;
+    mutable std::optional<std::pair<QString, int>> FMeasured;
     // Until set, the palette's text on its text background.
     QColor FFontColor;
     QColor FBrushColor;

@@ -1,9 +1,12 @@
 #include "applicationicon.h"
 
+#include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <vector>
 
 namespace {
@@ -189,10 +192,52 @@ QString ApplicationIconSvg()
     return Svg + QStringLiteral("</svg>\n");
 }
 
+namespace {
+
+// Draws a rendition when it is first asked for: a window manager that never
+// asks for the 256-pixel one costs nothing for it.
+class TApplicationIconEngine : public QIconEngine
+{
+public:
+    void paint(QPainter* Painter, const QRect& Rect, QIcon::Mode Mode, QIcon::State State) override
+    {
+        Painter->drawPixmap(Rect, pixmap(Rect.size(), Mode, State));
+    }
+
+    QPixmap pixmap(const QSize& Size, QIcon::Mode /*Mode*/, QIcon::State /*State*/) override
+    {
+        const int Side = std::min(Size.width(), Size.height());
+        // The smallest drawn size that covers the request, else the largest.
+        int Drawn = ApplicationIconSizes.back();
+        for (const int Offered : ApplicationIconSizes) {
+            if (Offered >= Side) {
+                Drawn = Offered;
+                break;
+            }
+        }
+        auto Found = FDrawn.find(Drawn);
+        if (Found == FDrawn.end())
+            Found = FDrawn.emplace(Drawn, QPixmap::fromImage(ApplicationIconImage(Drawn))).first;
+        return Found->second;
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode /*Mode*/, QIcon::State /*State*/) override
+    {
+        QList<QSize> Sizes;
+        for (const int Size : ApplicationIconSizes)
+            Sizes << QSize(Size, Size);
+        return Sizes;
+    }
+
+    QIconEngine* clone() const override { return new TApplicationIconEngine(*this); }
+
+private:
+    std::map<int, QPixmap> FDrawn;
+};
+
+} // namespace
+
 QIcon ApplicationIcon()
 {
-    QIcon Icon;
-    for (const int Size : ApplicationIconSizes)
-        Icon.addPixmap(QPixmap::fromImage(ApplicationIconImage(Size)));
-    return Icon;
+    return QIcon(new TApplicationIconEngine);
 }
