@@ -56,7 +56,8 @@ void BM_KeyPressInCastleEdit(benchmark::State& State)
 BENCHMARK(BM_KeyPressInCastleEdit)->Unit(benchmark::kMicrosecond);
 
 // The same 90 cell writes, with event processing after each row, on a plain
-// QTableWidget of the grid's size.
+// QTableWidget of the grid's size; as with a box toggle, only the 30 scores
+// change.
 void BM_QTableWidgetBaseline(benchmark::State& State)
 {
     QTableWidget Table(30, 3);
@@ -71,10 +72,11 @@ void BM_QTableWidgetBaseline(benchmark::State& State)
         std::fprintf(stderr, "the table was not exposed\n");
     int Base = 0;
     for (auto _ : State) {
-        Base = Base == 0 ? 25 : 0; // every other pass changes every text
+        Base = Base == 0 ? 25 : 0; // each pass changes every score
         for (int Row = 0; Row < 30; ++Row) {
-            for (int Col = 0; Col < 3; ++Col)
-                Table.item(Row, Col)->setText(QString::number(500 - Base - Row * 2 + Col));
+            Table.item(Row, 0)->setText(QString::number(500 - Base - Row * 2));
+            for (int Col = 1; Col < 3; ++Col)
+                Table.item(Row, Col)->setText(QString::number(Row * 15 + Col));
             QApplication::processEvents();
         }
     }
