@@ -1,6 +1,7 @@
 // Shows a window, then types N keys into its castle count ("5", Backspace,
-// "5", ...), each until the window has repainted, and ends. Run under
-// callgrind with N = 0 and N > 0: the difference over N is one key press.
+// "5", ...), each until the window has repainted, prints its peak memory and
+// ends. Run under callgrind with N = 0 and N > 0: the difference over N is one
+// key press.
 // Usage: keypresses quelt|plain N
 
 #include "applicationsetup.h"
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <sys/resource.h>
 
 int main(int argc, char* argv[])
 {
@@ -47,5 +49,8 @@ int main(int argc, char* argv[])
         QTest::keyClick(Castles, Key % 2 == 0 ? Qt::Key_5 : Qt::Key_Backspace);
         QApplication::processEvents();
     }
+    rusage Usage{};
+    getrusage(RUSAGE_SELF, &Usage);
+    std::printf("peak %ld KiB\n", Usage.ru_maxrss);
     return 0;
 }

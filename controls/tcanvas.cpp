@@ -1,11 +1,13 @@
 #include "tcanvas.h"
 
+#include "textwidths.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 
-TCanvas::TCanvas(QPainter& Painter, const QFont& Font, const QPalette& Palette)
+TCanvas::TCanvas(QPainter& Painter, const QFont& Font, const QPalette& Palette, TTextWidths* Widths)
     : FPainter(Painter), FPalette(Palette), FFont(Font), FFontColor(Palette.color(QPalette::Text)),
-      FBrushColor(Palette.color(QPalette::Base))
+      FBrushColor(Palette.color(QPalette::Base)), FWidths(Widths)
 {
     FPainter.save();
 }
@@ -40,7 +42,8 @@ void TCanvas::FillRect(const QRect& Rect)
 int TCanvas::TextWidth(const QString& Text) const
 {
     if (!FMeasured || FMeasured->first != Text)
-        FMeasured.emplace(Text, Metrics().horizontalAdvance(Text));
+        FMeasured.emplace(Text, FWidths ? FWidths->Width(FFont, FPainter.device(), Text)
+                                        : Metrics().horizontalAdvance(Text));
     return FMeasured->second;
 }
 

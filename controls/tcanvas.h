@@ -11,6 +11,7 @@
 #include <utility>
 
 class QPainter;
+class TTextWidths;
 
 enum class TBrushStyle
 {
@@ -32,7 +33,9 @@ class TCanvas
     Q_DISABLE_COPY(TCanvas)
 
 public:
-    TCanvas(QPainter& Painter, const QFont& Font, const QPalette& Palette);
+    // Widths, where given, remembers the texts measured on earlier canvases.
+    TCanvas(QPainter& Painter, const QFont& Font, const QPalette& Palette,
+            TTextWidths* Widths = nullptr);
     ~TCanvas();
 
     void SetFontColor(const QColor& Color) { FFontColor = Color; }
@@ -62,4 +65,5 @@ private:
     QColor FFontColor;
     QColor FBrushColor;
     TBrushStyle FBrushStyle = TBrushStyle::bsSolid;
+    TTextWidths* FWidths;
 };

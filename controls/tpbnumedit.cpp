@@ -103,6 +103,8 @@ int32_t TPBNumEdit::AsInteger() const
 
 void TPBNumEdit::setDecimals(int NewDecimals)
 {
+    if (NewDecimals == FDecimals)
+        return;
     FDecimals = NewDecimals;
     Reformat();
 }

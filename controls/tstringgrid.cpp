@@ -115,7 +115,7 @@ QRect TStringGrid::CellRect(int ACol, int ARow) const
 void TStringGrid::DrawCell(QPainter& Painter, int ACol, int ARow, const QRect& Rect,
                            TGridDrawState State)
 {
-    TCanvas Canvas(Painter, font(), palette());
+    TCanvas Canvas(Painter, font(), palette(), &FTextWidths);
     // A text wider than its cell must not spill into a neighbour that was
     // already painted.
     Painter.setClipRect(Rect, Qt::IntersectClip);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tcanvas.h"
+#include "textwidths.h"
 
 #include <QFlags>
 #include <QTableView>
@@ -85,4 +86,5 @@ private:
     QAction* FCopyAction;
     int FDefaultRowHeight = 24;
     TDrawCellEvent FOnDrawCell;
+    TTextWidths FTextWidths;
 };

@@ -40,4 +40,7 @@ void SetUpApplication(QApplication& Application)
                                {QStringLiteral("Microsoft Sans Serif"),
                                 QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
                                 QStringLiteral("DejaVu Sans")});
+    // Whatever is drawn outside the window (the difficulty list, menus, the
+    // error box) in the same font, so that only its faces are loaded.
+    QApplication::setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
 }
