@@ -77,7 +77,8 @@ TEST_F(TStringGridTest, WithoutOnDrawCellCellsAreFilledAndWrittenByDefault)
     EXPECT_EQ(Image.pixelColor(Header.right() - 2, Header.center().y()), Button);
     EXPECT_EQ(Image.pixelColor(Body.right() - 2, Body.center().y()), Base);
     // The texts are written at the cells' left.
-    for (const QRect& Cell : {Header, Body}) {
+    for (const auto& [Name, Cell] : {std::pair{"header", Header}, std::pair{"row", Body}}) {
+        SCOPED_TRACE(Name);
         const TInk Ink = TInk::In(Image, Cell);
         EXPECT_GT(Ink.Pixels, 10);
         EXPECT_LE(Ink.Left - Cell.left(), 4);

@@ -37,7 +37,13 @@ protected:
 
 TEST_F(TForm1RecalculationTest, EmptyOrLoneMinusCastleCountReadsAsZero)
 {
-    for (const QString& Text : {QString(), QStringLiteral("-")}) {
+    const struct
+    {
+        const char* Name;
+        QString Text;
+    } Cases[] = {{"Empty", QString()}, {"LoneMinus", QStringLiteral("-")}};
+    for (const auto& [Name, Text] : Cases) {
+        SCOPED_TRACE(Name);
         TypeCastles(Text);
         EXPECT_EQ(Edit()->text(), Text);
         EXPECT_EQ(RowTexts(1), QStringList({"500", "-", "-"}));
