@@ -42,7 +42,7 @@ TForm1::TForm1(QWidget* Parent) : QWidget(Parent), ui(std::make_unique<Ui::TForm
     connect(CloseAction, &QAction::triggered, this, &QWidget::close);
     addAction(CloseAction);
 
-    FitToFontAndScreen();
+    FitCaptionsAndMinimumSize();
     FormCreate();
     CenterOnDesktop();
 }
@@ -154,7 +154,7 @@ void TForm1::StringGrid1DrawCell(TStringGrid& Sender, TCanvas& Canvas, int ACol,
     Canvas.TextOut(X, Rect.top() + CellTextMargin, Text);
 }
 
-void TForm1::FitToFontAndScreen()
+void TForm1::FitCaptionsAndMinimumSize()
 {
     // The form's own width is the input panel's: every input stays in view.
     const int PanelWidth = width();

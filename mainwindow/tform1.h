@@ -39,7 +39,7 @@ private:
                         bool GrailDug);
     void ConnectInputs();
     void DisconnectInputs();
-    void FitToFontAndScreen();
+    void FitCaptionsAndMinimumSize();
     void CenterOnDesktop();
 
     std::unique_ptr<Ui::TForm1> ui;
