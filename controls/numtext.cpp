@@ -27,6 +27,11 @@ QString Quotable(QString Text)
     return Text;
 }
 
+bool IsNumberChar(QChar C)
+{
+    return (C >= u'0' && C <= u'9') || C == u'-' || C == u'e' || C == u'E';
+}
+
 // The text in the C locale's spelling when it holds only ASCII digits, signs,
 // exponent letters and the locale's decimal separator; empty otherwise.
 QString InCLocaleSpelling(const QString& Text, const QLocale& Locale)
@@ -64,9 +69,9 @@ double ToDouble(const QString& Text, const QLocale& Locale, bool* Ok)
 
 } // namespace
 
-bool IsNumberChar(QChar C)
+bool IsNumText(const QString& Text, const QLocale& Locale)
 {
-    return (C >= u'0' && C <= u'9') || C == u'-' || C == u'e' || C == u'E';
+    return Text.isEmpty() || !InCLocaleSpelling(Text, Locale).isEmpty();
 }
 
 QString PastedNumText(const QString& Pasted, const QLocale& Locale)

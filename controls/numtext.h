@@ -7,9 +7,9 @@
 
 // Conversions between a numeric edit's text and its value, in a given locale.
 
-// An ASCII digit, minus sign or exponent letter: what a number is written
-// with besides the locale's decimal separator.
-bool IsNumberChar(QChar C);
+// True when the text holds only what a number is written with: ASCII digits,
+// minus signs, exponent letters and the locale's decimal separator.
+bool IsNumText(const QString& Text, const QLocale& Locale);
 
 // A pasted text without what a copied number carries along: surrounding white
 // space and line breaks, and the locale's thousands separators.

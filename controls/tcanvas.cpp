@@ -23,7 +23,6 @@ void TCanvas::SetFontBold(bool Bold)
         return;
     FFont.setBold(Bold);
     FMetrics.reset();
-    FMeasured.reset();
 }
 
 const QFontMetrics& TCanvas::Metrics() const
@@ -41,10 +40,8 @@ void TCanvas::FillRect(const QRect& Rect)
 
 int TCanvas::TextWidth(const QString& Text) const
 {
-    if (!FMeasured || FMeasured->first != Text)
-        FMeasured.emplace(Text, FWidths ? FWidths->Width(FFont, FPainter.device(), Text)
-                                        : Metrics().horizontalAdvance(Text));
-    return FMeasured->second;
+    return FWidths ? FWidths->Width(FFont, FPainter.device(), Text)
+                   : Metrics().horizontalAdvance(Text);
 }
 
 void TCanvas::TextOut(int X, int Y, const QString& Text)

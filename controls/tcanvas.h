@@ -8,7 +8,6 @@
 #include <QString>
 
 #include <optional>
-#include <utility>
 
 class QPainter;
 class TTextWidths;
@@ -56,11 +55,9 @@ private:
     QPainter& FPainter;
     const QPalette& FPalette;
     QFont FFont;
-    // The current font's metrics, and the last text measured with them: a
-    // cell's text is measured to place it and then again to draw it.
+    // The current font's metrics, made on first use.
     const QFontMetrics& Metrics() const;
     mutable std::optional<QFontMetrics> FMetrics;
-    mutable std::optional<std::pair<QString, int>> FMeasured;
     // Until set, the palette's text on its text background.
     QColor FFontColor;
     QColor FBrushColor;

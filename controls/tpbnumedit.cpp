@@ -48,23 +48,12 @@ public:
         while (Suffix < Shorter - Prefix &&
                Before.at(Before.size() - 1 - Suffix) == Input.at(Input.size() - 1 - Suffix))
             ++Suffix;
-        return IsNumber(Input.mid(Prefix, Input.size() - Prefix - Suffix)) ? Acceptable : Invalid;
+        // The edit's locale, read each time, so a change of locale is followed.
+        const QString Inserted = Input.mid(Prefix, Input.size() - Prefix - Suffix);
+        return IsNumText(Inserted, FEdit->locale()) ? Acceptable : Invalid;
     }
 
 private:
-    bool IsNumber(const QString& Text) const
-    {
-        // The edit's locale, read each time, so a change of locale is followed.
-        const QString DecimalPoint = FEdit->locale().decimalPoint();
-        for (qsizetype I = 0; I < Text.size(); ++I) {
-            if (QStringView(Text).mid(I).startsWith(DecimalPoint))
-                I += DecimalPoint.size() - 1;
-            else if (!IsNumberChar(Text.at(I)))
-                return false;
-        }
-        return true;
-    }
-
     QLineEdit* FEdit;
     const QString& FBefore;
 };

@@ -47,6 +47,14 @@ constexpr std::array<std::array<const char*, 5>, 3> Digits{{
     {"###", "#.#", "#.#", "#.#", "###"},
 }};
 
+// The keys: the top-left one red, the right-hand column orange, the rest white.
+QRgb KeyFace(int KeyRow, int KeyCol)
+{
+    if (KeyCol == 3)
+        return OrangeKey;
+    return KeyRow == 0 && KeyCol == 0 ? RedKey : Key;
+}
+
 // The same calculator on a 16-unit grid, for the smallest renditions: the
 // 32-unit drawing's one-unit lines would fall between pixels there.
 constexpr qreal SmallUnits = 16;
@@ -61,9 +69,7 @@ const std::vector<TShape>& SmallDrawing()
         S.push_back({{4, 2, 8, 4}, 0, Screen, true, false});
         for (int KeyRow = 0; KeyRow < 4; ++KeyRow) {
             for (int KeyCol = 0; KeyCol < 4; ++KeyCol) {
-                const QRgb Face = KeyCol == 3                  ? OrangeKey
-                                  : KeyRow == 0 && KeyCol == 0 ? RedKey
-                                                               : Key;
+                const QRgb Face = KeyFace(KeyRow, KeyCol);
                 S.push_back({{5.0 + 2 * KeyCol, 7.0 + 2 * KeyRow, 1, 1}, 0, Face, false, false});
             }
         }
@@ -88,9 +94,7 @@ const std::vector<TShape>& Drawing()
                             {{11.0 + 4 * Digit + Col, 5.0 + Row, 1, 1}, 0, ScreenInk, false, true});
         for (int KeyRow = 0; KeyRow < 5; ++KeyRow) {
             for (int KeyCol = 0; KeyCol < 4; ++KeyCol) {
-                const QRgb Face = KeyCol == 3                  ? OrangeKey
-                                  : KeyRow == 0 && KeyCol == 0 ? RedKey
-                                                               : Key;
+                const QRgb Face = KeyFace(KeyRow, KeyCol);
                 const QRectF Place(8 + 4 * KeyCol, 13 + 3 * KeyRow, 3, 2);
                 // Scaled, a shadow peeks out at the right and bottom; at one
                 // pixel per unit, it is the key's bottom-right pixel.
