@@ -72,7 +72,22 @@ TPBNumEdit::TPBNumEdit(QWidget* Parent) : QLineEdit(Parent)
     connect(this, &QLineEdit::textChanged, this,
             [this](const QString& Text) { FShownText = Text; });
     connect(this, &QLineEdit::textChanged, this, &TPBNumEdit::OnChange);
-    connect(this, &QLineEdit::editingFinished, this, &TPBNumEdit::Reformat);
+    connect(this, &QLineEdit::editingFinished, this, [this] {
+        if (hasFocus()) {
+            Reformat(); // Enter
+            return;
+        }
+        // The focus left, most often to a click on another control, which is
+        // still in its press. The tidy, and whatever its change sets off,
+        // waits until that event is handled, so the click is not cut in two.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!hasFocus())
+                    Reformat();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 double TPBNumEdit::Value() const

@@ -8,8 +8,9 @@
 // A one-line edit for numbers. A key or a paste that would bring in anything but
 // ASCII digits, a minus sign, an exponent letter or the locale's decimal
 // separator is refused; a paste first loses surrounding white space and the
-// locale's thousands separators. The edit tidies its text when editing ends. OnChange is raised on
-// every change of the text, whatever made it.
+// locale's thousands separators. The edit tidies its text when editing ends:
+// at once on Enter, and just after the event that took the focus away when
+// it leaves. OnChange is raised on every change of the text, whatever made it.
 class TPBNumEdit : public QLineEdit
 {
     Q_OBJECT

@@ -104,6 +104,12 @@ void TForm1::PBNumEdit1Change(QObject* /*Sender*/)
     // grid keeps its table until an entry is chosen again.
     if (DifficultyIndex < 0)
         return;
+    // A new spelling of the same inputs (the edit tidying "007" to "7" as a
+    // click elsewhere takes the focus) gives the table the grid already shows
+    // or is writing: no fill, so nothing runs inside that click.
+    const TScoreInputs Inputs{CastleCount, DifficultyIndex, EnemiesDefeated, GrailDug};
+    if (FFillCount > 0 && Inputs == FScoreInputs)
+        return;
     FillScoreTable(CastleCount, DifficultyIndex, EnemiesDefeated, GrailDug);
 }
 
@@ -111,8 +117,8 @@ void TForm1::FillScoreTable(int32_t CastleCount, int32_t DifficultyIndex, bool E
                             bool GrailDug)
 {
     const uint64_t Fill = ++FFillCount;
-    const TScoreTable Table =
-        ComputeScoreTable({CastleCount, DifficultyIndex, EnemiesDefeated, GrailDug});
+    FScoreInputs = {CastleCount, DifficultyIndex, EnemiesDefeated, GrailDug};
+    const TScoreTable Table = ComputeScoreTable(FScoreInputs);
     FScoreTable = Table;
 
     for (int Row = 1; Row <= ScoreRowCount; ++Row) {

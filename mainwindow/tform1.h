@@ -43,6 +43,9 @@ private:
     void CenterOnDesktop();
 
     std::unique_ptr<Ui::TForm1> ui;
+    // The inputs of the newest fill and its table: once that fill has run
+    // (or while it runs), the grid shows this table.
+    TScoreInputs FScoreInputs{};
     TScoreTable FScoreTable;
     uint64_t FFillCount = 0;
 };

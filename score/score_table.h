@@ -13,6 +13,8 @@ struct TScoreInputs
     int32_t DifficultyIndex; // 0 to 4, an index into DifficultyFactors
     bool EnemiesDefeated;
     bool GrailDug;
+
+    friend bool operator==(const TScoreInputs&, const TScoreInputs&) = default;
 };
 
 // One row of the table. The day bounds are 64-bit so that every 32-bit castle

@@ -100,6 +100,24 @@ TEST_F(TPBNumEditTest, TidiesItsTextWhenEditingEnds)
     }
 }
 
+TEST_F(TPBNumEditTest, TidiesOnLeavingOnceTheEventThatTookTheFocusIsHandled)
+{
+    Retype("007");
+    QSignalSpy Changes(&Edit, &TPBNumEdit::OnChange);
+    Edit.clearFocus();
+    EXPECT_EQ(Edit.text(), "007") << "tidied inside the focus change";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Edit.text(), "7");
+    EXPECT_EQ(Changes.count(), 1);
+
+    // Back in the edit before the tidy ran: the text stays as the user has it.
+    Retype("007");
+    Edit.clearFocus();
+    Edit.setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Edit.text(), "007");
+}
+
 TEST_F(TPBNumEditTest, LeavesTextsThatAreNoNumberOrHugeAsTyped)
 {
     for (const char* Typed : {"1e", "--", "1e300"}) {

@@ -230,14 +230,15 @@ TEST_F(TForm1RecalculationTest, UnknownDifficultyKeepsTheTableUntilAnEntryIsChos
 
 TEST_F(TForm1RecalculationTest, ClosingTheWindowWhileEditingChangesNothingAnyMore)
 {
-    // The edit tidies "-" to "0" when it loses its focus, which happens while
-    // the window is destroyed.
+    // The edit loses its focus while the window is destroyed, and would tidy
+    // "-" to "0" once that is done: the tidy goes with the edit.
     // Under the sanitizers, a recalculation reaching the dead window fails here.
     TypeCastles("-");
     ASSERT_TRUE(Edit()->hasFocus());
     QSignalSpy Changes(Edit(), &TPBNumEdit::OnChange);
     Form.reset();
-    EXPECT_EQ(Changes.count(), 1) << "the edit tidied its text as the window went";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Changes.count(), 0);
 }
 
 TEST_F(TForm1RecalculationTest, AFillShowsItsRowsOneByOneAndANewerChangeOvertakesIt)
