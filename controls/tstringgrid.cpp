@@ -23,16 +23,19 @@ constexpr int InitialRowCount = 5;
 TStringGrid::TStringGrid(QWidget* Parent)
     : QTableView(Parent), FModel(new TStringGridModel(this)), FCopyAction(new QAction(this))
 {
+    // No row headers, hidden before anything lays the view out, which would
+    // measure all their texts. The column header before the model: set
+    // after it, it would meet the model twice.
+    verticalHeader()->hide();
+    setHorizontalHeader(new TStringGridHeader(*this));
     FModel->SetSize(InitialColCount, InitialRowCount);
     setModel(FModel);
-    setHorizontalHeader(new TStringGridHeader(*this));
     setItemDelegate(new TStringGridDelegate(*this, this));
 
     horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setSectionsClickable(false);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setMinimumSectionSize(0);
-    verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setMinimumSectionSize(0);
     setDefaultRowHeight(FDefaultRowHeight);

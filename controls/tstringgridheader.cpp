@@ -8,6 +8,11 @@ TStringGridHeader::TStringGridHeader(TStringGrid& Grid)
     : QHeaderView(Qt::Horizontal, &Grid), FGrid(Grid)
 {}
 
+QSize TStringGridHeader::sizeHint() const
+{
+    return {length(), maximumHeight()};
+}
+
 void TStringGridHeader::paintSection(QPainter* Painter, const QRect& Rect, int LogicalIndex) const
 {
     // The grid paints the whole section; the style's header drawing is not

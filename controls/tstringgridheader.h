@@ -14,6 +14,10 @@ class TStringGridHeader : public QHeaderView
 public:
     explicit TStringGridHeader(TStringGrid& Grid);
 
+    // The grid fixes the header's height and every column's width, so the
+    // size is known without measuring the header texts through the style.
+    QSize sizeHint() const override;
+
 protected:
     void paintEvent(QPaintEvent* Event) override;
     void paintSection(QPainter* Painter, const QRect& Rect, int LogicalIndex) const override;

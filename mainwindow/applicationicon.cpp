@@ -228,7 +228,7 @@ public:
     QList<QSize> availableSizes(QIcon::Mode /*Mode*/, QIcon::State /*State*/) override
     {
         QList<QSize> Sizes;
-        for (const int Size : ApplicationIconSizes)
+        for (const int Size : ApplicationWindowIconSizes)
             Sizes << QSize(Size, Size);
         return Sizes;
     }

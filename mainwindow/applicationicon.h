@@ -11,8 +11,13 @@
 // Small renditions are drawn on whole pixels without smoothing, so they stay
 // crisp; large ones are smoothed, with rounded corners.
 
-// The sizes installed in the icon theme and offered to the window manager.
+// The sizes installed in the icon theme (and in the Windows icon file).
 inline constexpr std::array<int, 7> ApplicationIconSizes{16, 24, 32, 48, 64, 128, 256};
+// The sizes the window offers its window manager, which shows a window's icon
+// at 16 to 48 pixels (title bar, task bar, window switcher); docks, menus and
+// software centres take larger ones from the installed icon theme. An X11
+// window sends every offered size to the X server when it is created.
+inline constexpr std::array<int, 4> ApplicationWindowIconSizes{16, 24, 32, 48};
 // Up to this size a rendition is drawn pixel-crisp.
 inline constexpr int ApplicationIconLargestCrispSize = 32;
 
@@ -21,5 +26,6 @@ QImage ApplicationIconImage(int Size);
 // The same drawing as a scalable SVG document.
 QString ApplicationIconSvg();
 
-// Every rendition the program offers its window manager and high-DPI screens.
+// The window's icon: it offers ApplicationWindowIconSizes, and draws any
+// size asked of it (a high-DPI screen's) on demand.
 QIcon ApplicationIcon();

@@ -1,6 +1,7 @@
 #include "applicationsetup.h"
 
 #include "applicationicon.h"
+#include "windowfont.h"
 
 #include <QApplication>
 #include <QFont>
@@ -33,14 +34,7 @@ void SetUpApplication(QApplication& Application)
     Application.setApplicationDisplayName(QStringLiteral("Quelt pontszámítás"));
     Application.setDesktopFileName(QStringLiteral("quelt-pontszamitas"));
     Application.setWindowIcon(ApplicationIcon());
-    // The window's font is MS Sans Serif; where it is missing, the nearest sans
-    // serif that has every Hungarian accented letter. Substituting here, before
-    // any window exists, lets the font be looked up once.
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("Microsoft Sans Serif"),
-                                QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
-                                QStringLiteral("DejaVu Sans")});
     // Whatever is drawn outside the window (the difficulty list, menus, the
-    // error box) in the same font, so that only its faces are loaded.
-    QApplication::setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    // error box) in the window's font, so that only its faces are loaded.
+    QApplication::setFont(WindowFont(QFont(QStringLiteral("MS Sans Serif"), 8)));
 }

@@ -1,6 +1,9 @@
 #pragma once
 
-// Where no display can be opened, Qt prints a plugin diagnosis with advice to
+// Start-up and shut-down where the systems differ (platformstart_unix.cpp,
+// platformstart_win.cpp).
+
+// Where no display can be opened (on Unix), Qt prints a plugin diagnosis with advice to
 // reinstall and aborts. While this guard lives (around the QApplication's
 // construction), that ends instead with one line that says what is missing
 // and exit status 1. Qt's other messages of those moments reach the previous
@@ -14,7 +17,7 @@ public:
     TPlatformStartGuard& operator=(const TPlatformStartGuard&) = delete;
 };
 
-// SIGTERM and SIGINT (a session ending, a service manager, Ctrl+C in a
-// terminal) close the program as its window's close button does, with exit
-// status 0, instead of killing it.
+// A request from outside to end (on Unix SIGTERM and SIGINT: a session
+// ending, a service manager, Ctrl+C in a terminal) closes the program as its
+// window's close button does, with exit status 0, instead of killing it.
 void QuitOnTerminationSignals();

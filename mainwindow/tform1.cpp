@@ -4,6 +4,7 @@
 #include "drawedge.h"
 #include "texceptionhandler.h"
 #include "ui_tform1.h"
+#include "windowfont.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -53,6 +54,19 @@ TForm1::~TForm1()
     // while they are destroyed must not reach a half-destroyed window.
     DisconnectInputs();
     ui->StringGrid1->SetOnDrawCell({});
+}
+
+void TForm1::changeEvent(QEvent* Event)
+{
+    // The form names its designed font as the first thing it sets, before any
+    // control exists; the font that stands in for it on this machine takes its
+    // place there and then, so that no control ever lays out text in another.
+    if (Event->type() == QEvent::FontChange) {
+        const QFont Drawn = WindowFont(font());
+        if (Drawn != font())
+            setFont(Drawn);
+    }
+    QWidget::changeEvent(Event);
 }
 
 void TForm1::FormCreate()
@@ -129,6 +143,10 @@ void TForm1::FillScoreTable(int32_t CastleCount, int32_t DifficultyIndex, bool E
         // written, and a key typed meanwhile is taken now rather than queued
         // behind the whole table. Such a change starts a newer fill, which
         // writes the whole table, so this one stops.
+        // Before the window is first shown there is nothing to see and no
+        // input to take: the start-up fill writes the table in one go.
+        if (!isVisible())
+            continue;
         QCoreApplication::processEvents();
         if (Fill != FFillCount)
             return;

@@ -30,6 +30,9 @@ public:
     // How many fills have started since the window was created.
     uint64_t FillCount() const { return FFillCount; }
 
+protected:
+    void changeEvent(QEvent* Event) override;
+
 private:
     void FormCreate();
     void PBNumEdit1Change(QObject* Sender);

@@ -6,10 +6,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -64,6 +67,18 @@ TEST_F(TForm1StartupTest, FillsTheTableExactlyOnceBeforeItIsShown)
     EXPECT_EQ(RowTexts(30), QStringList({"442", "425", "439"}));
 }
 
+TEST_F(TForm1StartupTest, TheStartUpFillTakesNoEventsBeforeTheWindowShows)
+{
+    // Nothing can be seen or typed before the window shows: building it
+    // handles no pending event.
+    bool Handled = false;
+    QTimer::singleShot(0, qApp, [&Handled] { Handled = true; });
+    const TForm1 Hidden;
+    EXPECT_FALSE(Handled);
+    QApplication::processEvents();
+    EXPECT_TRUE(Handled);
+}
+
 TEST_F(TForm1StartupTest, WindowHasItsCaptionIconAndClientSize)
 {
     EXPECT_EQ(Form->windowTitle(), "Quelt pontszámítás");
@@ -71,18 +86,42 @@ TEST_F(TForm1StartupTest, WindowHasItsCaptionIconAndClientSize)
     const QIcon Icon = QApplication::windowIcon();
     ASSERT_FALSE(Icon.isNull());
     QList<QSize> Offered;
-    for (const int Size : ApplicationIconSizes)
+    for (const int Size : {16, 24, 32, 48})
         Offered << QSize(Size, Size);
     EXPECT_EQ(Icon.availableSizes(), Offered);
 }
 
-TEST_F(TForm1StartupTest, FontIsAnEightPointSansSerifWithEveryHungarianLetter)
+TEST_F(TForm1StartupTest, FontIsAnEightPointSansSerifThatDrawsEveryHungarianLetterItself)
 {
     const QFont Font = Form->font();
     EXPECT_EQ(Font.pointSize(), 8);
-    const QFontMetrics Metrics(Font);
-    for (const QChar Letter : QStringLiteral("áéíóöőúüűÁÉÍÓÖŐÚÜŰ"))
-        EXPECT_TRUE(Metrics.inFont(Letter)) << QString(Letter).toStdString();
+    // "MS Sans Serif" or a sans serif of its build, asked for by name.
+    const QStringList SansSerifs{
+        "MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "Arimo", "Arial",
+        "Segoe UI",      "DejaVu Sans"};
+    EXPECT_TRUE(SansSerifs.contains(QFontInfo(Font).family()))
+        << QFontInfo(Font).family().toStdString();
+    EXPECT_EQ(Font.family(), QFontInfo(Font).family());
+    // Each letter as the window draws it is the font's own, not one a
+    // fallback font lends it: the same pixels with fallbacks turned off.
+    QFont OwnLettersOnly = Font;
+    OwnLettersOnly.setStyleStrategy(QFont::NoFontMerging);
+    const auto Drawn = [](const QFont& In, const QString& Letter) {
+        QImage Image(24, 24, QImage::Format_ARGB32);
+        Image.fill(Qt::white);
+        QPainter Painter(&Image);
+        Painter.setFont(In);
+        Painter.setPen(Qt::black);
+        Painter.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, Letter);
+        return Image;
+    };
+    QImage Blank(24, 24, QImage::Format_ARGB32);
+    Blank.fill(Qt::white);
+    for (const QChar Letter : QStringLiteral("áéíóöőúüűÁÉÍÓÖŐÚÜŰ")) {
+        const QImage Window = Drawn(Font, Letter);
+        EXPECT_NE(Window, Blank) << QString(Letter).toStdString();
+        EXPECT_EQ(Window, Drawn(OwnLettersOnly, Letter)) << QString(Letter).toStdString();
+    }
 }
 
 TEST_F(TForm1StartupTest, ControlsSitWhereTheFormPutsThem)
