@@ -52,6 +52,10 @@ TStringGrid::TStringGrid(QWidget* Parent)
     FCopyAction->setShortcuts(QKeySequence::Copy);
     FCopyAction->setShortcutContext(Qt::WidgetShortcut);
     connect(FCopyAction, &QAction::triggered, this, &TStringGrid::CopyCells);
+    connect(FModel, &TStringGridModel::HeaderCellChanged, this, [this](int ACol) {
+        horizontalHeader()->viewport()->update(
+            CellRect(ACol, 0).translated(-horizontalHeader()->geometry().topLeft()));
+    });
     addAction(FCopyAction);
     setContextMenuPolicy(Qt::ActionsContextMenu);
 }

@@ -31,7 +31,7 @@ void TStringGridModel::SetCell(int ACol, int ARow, const QString& Text)
         return;
     Stored = Text;
     if (ARow == 0) {
-        emit headerDataChanged(Qt::Horizontal, ACol, ACol);
+        emit HeaderCellChanged(ACol);
     } else {
         const QModelIndex Changed = index(ARow - 1, ACol);
         emit dataChanged(Changed, Changed, {Qt::DisplayRole});

@@ -24,7 +24,7 @@ public:
     // aloud says little, a word says what it means.
     void SetSpokenText(const QString& Shown, const QString& Spoken);
     // Out-of-range cells are ignored. Only a text that changes is reported,
-    // and only for its own cell.
+    // and only for its own cell: a fixed-row cell by HeaderCellChanged.
     void SetCell(int ACol, int ARow, const QString& Text);
 
     int rowCount(const QModelIndex& Parent = {}) const override;
@@ -32,6 +32,10 @@ public:
     QVariant data(const QModelIndex& Index, int Role) const override;
     QVariant headerData(int Section, Qt::Orientation Orientation, int Role) const override;
     Qt::ItemFlags flags(const QModelIndex& Index) const override;
+
+signals:
+    // Not headerDataChanged: an item view lays out all its rows again on that.
+    void HeaderCellChanged(int ACol);
 
 private:
     qsizetype Offset(int ACol, int ARow) const { return qsizetype{ARow} * FColCount + ACol; }

@@ -29,8 +29,38 @@ quelt_require_packages() {
         fi
     fi
     echo "Installing ${missing[*]} ..."
-    "${sudo[@]}" apt-get update
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+    quelt_apt_get "${sudo[@]}" -- update
+    quelt_apt_get "${sudo[@]}" -- install -y --no-install-recommends "${missing[@]}"
+}
+
+# Runs apt-get (after the optional sudo before "--") and waits, up to ten
+# minutes, while another apt or a desktop's automatic updates hold the package
+# manager's locks, instead of failing at once.
+quelt_apt_get() {
+    local prefix=()
+    while [ "$1" != "--" ]; do
+        prefix+=("$1")
+        shift
+    done
+    shift
+    local deadline=$((SECONDS + 600))
+    local log
+    log=$(mktemp)
+    while true; do
+        if DEBIAN_FRONTEND=noninteractive "${prefix[@]}" apt-get -o DPkg::Lock::Timeout=600 "$@" \
+            2> >(tee "$log" >&2); then
+            rm -f "$log"
+            return 0
+        fi
+        if grep -qE 'Could not get lock|Unable to lock|Unable to acquire' "$log" &&
+            [ "$SECONDS" -lt "$deadline" ]; then
+            echo "Another package manager holds its lock; waiting ..." >&2
+            sleep 5
+            continue
+        fi
+        rm -f "$log"
+        return 1
+    done
 }
 
 # What building the program and its tests needs; the fonts give every accented

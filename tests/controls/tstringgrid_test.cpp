@@ -58,7 +58,8 @@ TEST_F(TStringGridTest, WritingACellRepaintsThatCellAlone)
     Grid.horizontalHeader()->viewport()->installEventFilter(&Header);
     Body.Painted = {};
     Grid.SetCell(2, 0, "Fej");
-    QApplication::processEvents();
+    // Long enough for any delayed layout of the view to run and paint.
+    QTest::qWait(50);
     EXPECT_TRUE(Body.Painted.isEmpty());
     const QHeaderView* View = Grid.horizontalHeader();
     EXPECT_EQ(Header.Painted.boundingRect(),

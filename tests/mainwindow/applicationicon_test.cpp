@@ -1,5 +1,8 @@
 #include "applicationicon.h"
+#include "icofile.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QSet>
 #include <QXmlStreamReader>
 
@@ -61,6 +64,23 @@ TEST(ApplicationIconTest, ThirtyTwoPixelRenditionKeepsTheCalculatorsPixels)
                   {10, 14, 0xffa0a0a0}, {12, 16, 0xffe8e8e8}, {0, 0, 0x00000000}};
     for (const auto& Pixel : Pixels)
         EXPECT_EQ(Image.pixel(Pixel.X, Pixel.Y), Pixel.Colour) << Pixel.X << ", " << Pixel.Y;
+}
+
+TEST(ApplicationIconTest, WindowsIconFileHoldsEveryRenditionPixelForPixel)
+{
+    QList<QImage> Renditions;
+    for (const int Size : ApplicationIconSizes)
+        Renditions << ApplicationIconImage(Size);
+    QByteArray Ico = IcoFile(Renditions);
+    QBuffer Buffer(&Ico);
+    QImageReader Reader(&Buffer, "ico");
+    ASSERT_EQ(Reader.imageCount(), static_cast<int>(ApplicationIconSizes.size()));
+    for (const QImage& Expected : Renditions) {
+        const QImage Read = Reader.read().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(Read.size(), Expected.size()) << Reader.errorString().toStdString();
+        EXPECT_EQ(Read, Expected.convertToFormat(QImage::Format_ARGB32)) << Expected.width();
+        Reader.jumpToNextImage();
+    }
 }
 
 TEST(ApplicationIconTest, ScalableDrawingIsAnSvgOfTheSameSquare)

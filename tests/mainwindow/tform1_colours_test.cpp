@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
@@ -15,6 +16,7 @@
 
 #include <functional>
 #include <ostream>
+#include <string>
 
 namespace {
 
@@ -86,6 +88,11 @@ private:
 
 TEST_P(TForm1ColoursTest, EveryTextStandsOutFromItsBackground)
 {
+    // These schemes are Linux desktops', which reach a program as its
+    // palette. Windows draws its own through its theme: its native style
+    // fills the edit fields from the theme whatever the palette says.
+    if (QGuiApplication::platformName() == u"windows" && std::string(GetParam().Name) != "Light")
+        GTEST_SKIP() << "a Linux desktop's colour scheme; Windows brings its own";
     const QImage Image = Form->grab().toImage();
     struct
     {
