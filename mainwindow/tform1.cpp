@@ -3,12 +3,15 @@
 #include "captionfit.h"
 #include "drawedge.h"
 #include "texceptionhandler.h"
+#include "tscreenreaderannouncer.h"
 #include "ui_tform1.h"
 #include "windowfont.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QScreen>
+#include <QTimer>
 
 namespace {
 
@@ -18,6 +21,9 @@ constexpr int DayColWidth = 120;
 // Room between a cell's text and its top edge, and between a day number and
 // its cell's right edge.
 constexpr int CellTextMargin = 3;
+
+// Typing "123" is heard once, not three times.
+constexpr int SettleMs = 500;
 
 constexpr int32_t InitialCastleCount = 10;
 constexpr int32_t InitialDifficultyIndex = 4; // "Lehetetlen"
@@ -42,6 +48,12 @@ TForm1::TForm1(QWidget* Parent) : QWidget(Parent), ui(std::make_unique<Ui::TForm
     CloseAction->setShortcutContext(Qt::WindowShortcut);
     connect(CloseAction, &QAction::triggered, this, &QWidget::close);
     addAction(CloseAction);
+
+    FSettled = new QTimer(this);
+    FSettled->setSingleShot(true);
+    FSettled->setInterval(SettleMs);
+    connect(FSettled, &QTimer::timeout, this, &TForm1::AnnounceFirstRow);
+    FAnnouncer = new TScreenReaderAnnouncer(this);
 
     FitCaptionsAndMinimumSize();
     FormCreate();
@@ -124,7 +136,26 @@ void TForm1::PBNumEdit1Change(QObject* /*Sender*/)
     const TScoreInputs Inputs{CastleCount, DifficultyIndex, EnemiesDefeated, GrailDug};
     if (FFillCount > 0 && Inputs == FScoreInputs)
         return;
+    FSettled->start();
     FillScoreTable(CastleCount, DifficultyIndex, EnemiesDefeated, GrailDug);
+}
+
+void TForm1::AnnounceFirstRow()
+{
+    // Heard while the user is at an input; in the table the cells speak.
+    QWidget* Focused = QApplication::focusWidget();
+    if (Focused && Focused->focusProxy())
+        Focused = Focused->focusProxy();
+    if (Focused == ui->ComboBox1->lineEdit())
+        Focused = ui->ComboBox1;
+    const QList<QWidget*> Inputs{ui->PBNumEdit1, ui->ComboBox1, ui->CheckBox1, ui->CheckBox2};
+    if (!Inputs.contains(Focused))
+        return;
+    const TScoreRow& First = FScoreTable[1];
+    const QString Days = First.MaxDay > 0
+                             ? QStringLiteral("%1–%2. nap").arg(First.MinDay).arg(First.MaxDay)
+                             : QStringLiteral("nincs");
+    FAnnouncer->Announce(QStringLiteral("%1 pont, %2").arg(First.Score).arg(Days));
 }
 
 void TForm1::FillScoreTable(int32_t CastleCount, int32_t DifficultyIndex, bool EnemiesDefeated,

@@ -12,6 +12,9 @@
 #include <cstdint>
 #include <memory>
 
+class QTimer;
+class TScreenReaderAnnouncer;
+
 namespace Ui {
 class TForm1;
 }
@@ -44,6 +47,7 @@ private:
     void DisconnectInputs();
     void FitCaptionsAndMinimumSize();
     void CenterOnDesktop();
+    void AnnounceFirstRow();
 
     std::unique_ptr<Ui::TForm1> ui;
     // The inputs of the newest fill and its table: once that fill has run
@@ -51,4 +55,8 @@ private:
     TScoreInputs FScoreInputs{};
     TScoreTable FScoreTable;
     uint64_t FFillCount = 0;
+    // A change that rewrote the table, heard by a screen reader once the
+    // inputs have settled.
+    QTimer* FSettled = nullptr;
+    TScreenReaderAnnouncer* FAnnouncer = nullptr;
 };

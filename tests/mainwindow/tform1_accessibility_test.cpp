@@ -161,7 +161,14 @@ public:
     {
         Recorded().clear();
         QAccessible::installUpdateHandler([](QAccessibleEvent* Event) {
-            Recorded().append({Event->object(), Event->type(), Event->child()});
+            // What a notification said as it showed.
+            QString Spoken;
+            if (Event->type() == QAccessible::ObjectShow) {
+                QAccessibleInterface* Shown = Event->accessibleInterface();
+                if (Shown && Shown->role() == QAccessible::Notification)
+                    Spoken = Shown->text(QAccessible::Name);
+            }
+            Recorded().append({Event->object(), Event->type(), Event->child(), Spoken});
         });
         Platform()->setActive(true);
     }
@@ -181,7 +188,19 @@ public:
         QObject* Object;
         QAccessible::Event Type;
         int Child;
+        QString Spoken;
     };
+
+    // What notifications said since the last call.
+    static QStringList Announced()
+    {
+        QStringList Texts;
+        for (const TEvent& Event : Recorded())
+            if (!Event.Spoken.isEmpty())
+                Texts << Event.Spoken;
+        Recorded().clear();
+        return Texts;
+    }
     static QList<TEvent>& Recorded()
     {
         static QList<TEvent> Events;
@@ -211,6 +230,65 @@ TEST_F(TForm1AccessibilityTest, TabbingIntoTheGridAnnouncesItsCurrentCellLast)
     EXPECT_EQ(Cell->text(QAccessible::Name), "64");
     EXPECT_EQ(Cell->tableCellInterface()->rowIndex(), 4);
     EXPECT_EQ(Cell->tableCellInterface()->columnIndex(), 2);
+}
+
+// Longer than the half second a change takes to settle.
+constexpr int SettledMs = 800;
+
+TEST_F(TForm1AccessibilityTest, ASettledChangeIsHeardOnceWhileTheFocusStaysAtTheInput)
+{
+    ShowForm();
+    const TAccessibleEvents Events;
+
+    TypeCastles("123"); // four changes: emptied, "1", "12", "123"
+    QTest::qWait(SettledMs);
+    EXPECT_EQ(TAccessibleEvents::Announced(), QStringList{"500 pont, 1–117. nap"});
+    EXPECT_EQ(QApplication::focusWidget(), Edit());
+
+    Enemies()->setFocus();
+    QTest::keyClick(Enemies(), Qt::Key_Space);
+    QTest::qWait(SettledMs);
+    EXPECT_EQ(TAccessibleEvents::Announced(), QStringList{"450 pont, 1–117. nap"});
+    EXPECT_EQ(QApplication::focusWidget(), Enemies());
+
+    Combo()->setFocus();
+    QTest::keyClick(Combo(), Qt::Key_Up); // "Haladó"
+    QTest::qWait(SettledMs);
+    EXPECT_EQ(TAccessibleEvents::Announced(), QStringList{"360 pont, 1–117. nap"});
+
+    TypeCastles("1"); // no day range in the first row
+    QTest::qWait(SettledMs);
+    EXPECT_EQ(TAccessibleEvents::Announced(), QStringList{"360 pont, nincs"});
+
+    // Moving through the inputs announces nothing: each is heard as before.
+    for (int Input = 0; Input < 3; ++Input)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::qWait(SettledMs);
+    EXPECT_EQ(TAccessibleEvents::Announced(), QStringList());
+}
+
+TEST_F(TForm1AccessibilityTest, NothingIsAnnouncedInTheTableOrForAChangeThatKeptTheTable)
+{
+    ShowForm();
+    const TAccessibleEvents Events;
+
+    Grid()->setFocus();
+    Enemies()->toggle();
+    QTest::qWait(SettledMs);
+    EXPECT_EQ(TAccessibleEvents::Announced(), QStringList());
+
+    TypeDifficulty("Extrém"); // names no entry: the table stays
+    QTest::qWait(SettledMs);
+    EXPECT_EQ(TAccessibleEvents::Announced(), QStringList());
+
+    TypeDifficulty("Nehéz");
+    TypeCastles("7");
+    QTest::qWait(SettledMs);
+    TAccessibleEvents::Announced();
+    QTest::keyClicks(Edit(), "e"); // no number: an error, the table stays
+    QTest::qWait(SettledMs);
+    EXPECT_EQ(TakeErrors().size(), 1);
+    EXPECT_EQ(TAccessibleEvents::Announced(), QStringList());
 }
 
 TEST_F(TForm1AccessibilityTest, EverythingWorksFromTheKeyboard)
