@@ -18,13 +18,8 @@ start_program() {
 
 # Waits for the program's window, sets WINDOW and gives it the keyboard.
 find_window() {
-    # Searched by its ASCII start: outside a UTF-8 locale, xdotool cannot
-    # match the accented letters of the title's legacy form; the whole title
-    # is then read back as the window manager shows it.
-    WINDOW=$(timeout 60 xdotool search --sync --limit 1 --name '^Quelt pontsz') ||
+    WINDOW=$(timeout 60 xdotool search --sync --limit 1 --name "^$TITLE\$") ||
         fail "no window titled \"$TITLE\" appeared"
-    [ "$(xdotool getwindowname "$WINDOW")" = "$TITLE" ] ||
-        fail "the window is titled \"$(xdotool getwindowname "$WINDOW")\", not \"$TITLE\""
     xdotool windowactivate --sync "$WINDOW" 2>/dev/null || xdotool windowfocus --sync "$WINDOW"
     sleep 1
 }
