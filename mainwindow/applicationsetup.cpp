@@ -36,5 +36,5 @@ void SetUpApplication(QApplication& Application)
     Application.setWindowIcon(ApplicationIcon());
     // Whatever is drawn outside the window (the difficulty list, menus, the
     // error box) in the window's font, so that only its faces are loaded.
-    QApplication::setFont(WindowFont(QFont(QStringLiteral("MS Sans Serif"), 8)));
+    QApplication::setFont(DesignedWindowFont());
 }

@@ -22,6 +22,9 @@ constexpr int DayColWidth = 120;
 // its cell's right edge.
 constexpr int CellTextMargin = 3;
 
+// What a screen reader says for a row's missing day range ("-" on screen).
+const QString NoDayRangeSpoken = QStringLiteral("nincs");
+
 // Typing "123" is heard once, not three times.
 constexpr int SettleMs = 500;
 
@@ -40,7 +43,7 @@ TForm1::TForm1(QWidget* Parent) : QWidget(Parent), ui(std::make_unique<Ui::TForm
 
     ui->StringGrid1->CopyAction()->setText(QStringLiteral("Táblázat másolása"));
     // A row without a day range shows "-"; a screen reader says "nincs" (none).
-    ui->StringGrid1->SetSpokenText(QString::fromStdString(NoDayRangeText), QStringLiteral("nincs"));
+    ui->StringGrid1->SetSpokenText(QString::fromStdString(NoDayRangeText), NoDayRangeSpoken);
     // Closes as the window's close button does, like other small desktop tools.
     auto* CloseAction = new QAction(this);
     CloseAction->setShortcuts(
@@ -142,20 +145,22 @@ void TForm1::PBNumEdit1Change(QObject* /*Sender*/)
 
 void TForm1::AnnounceFirstRow()
 {
-    // Heard while the user is at an input; in the table the cells speak.
-    QWidget* Focused = QApplication::focusWidget();
-    if (Focused && Focused->focusProxy())
-        Focused = Focused->focusProxy();
-    if (Focused == ui->ComboBox1->lineEdit())
-        Focused = ui->ComboBox1;
-    const QList<QWidget*> Inputs{ui->PBNumEdit1, ui->ComboBox1, ui->CheckBox1, ui->CheckBox2};
-    if (!Inputs.contains(Focused))
+    // Heard while the user is at an input; in the table the cells speak. The
+    // input's own parts (the difficulty box's edit field) count as the input.
+    const QWidget* Focused = QApplication::focusWidget();
+    const auto HasFocus = [Focused](const QWidget* Input) {
+        return Focused && (Focused == Input || Input->isAncestorOf(Focused));
+    };
+    if (!HasFocus(ui->PBNumEdit1) && !HasFocus(ui->ComboBox1) && !HasFocus(ui->CheckBox1) &&
+        !HasFocus(ui->CheckBox2))
         return;
-    const TScoreRow& First = FScoreTable[1];
-    const QString Days = First.MaxDay > 0
-                             ? QStringLiteral("%1–%2. nap").arg(First.MinDay).arg(First.MaxDay)
-                             : QStringLiteral("nincs");
-    FAnnouncer->Announce(QStringLiteral("%1 pont, %2").arg(First.Score).arg(Days));
+    const auto Texts = ScoreRowTexts(FScoreTable[1]);
+    const QString Score = QString::fromStdString(Texts[0]);
+    const QString Days = Texts[1] == NoDayRangeText ? NoDayRangeSpoken
+                                                    : QStringLiteral("%1–%2. nap")
+                                                          .arg(QString::fromStdString(Texts[1]),
+                                                               QString::fromStdString(Texts[2]));
+    FAnnouncer->Announce(QStringLiteral("%1 pont, %2").arg(Score, Days));
 }
 
 void TForm1::FillScoreTable(int32_t CastleCount, int32_t DifficultyIndex, bool EnemiesDefeated,

@@ -7,6 +7,7 @@
 namespace {
 
 const QString DesignedFamily = QStringLiteral("MS Sans Serif");
+constexpr int DesignedPointSize = 8;
 
 // Most alike first: Windows' TrueType version of the designed font, then
 // fonts with its metrics (Liberation Sans and Arimo are Arial's), then the
@@ -49,4 +50,9 @@ QFont WindowFont(QFont Requested)
     if (Requested.family() == DesignedFamily)
         Requested.setFamily(WindowFamily(Requested));
     return Requested;
+}
+
+QFont DesignedWindowFont()
+{
+    return WindowFont(QFont(DesignedFamily, DesignedPointSize));
 }

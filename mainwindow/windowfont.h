@@ -9,3 +9,6 @@
 // which spares Qt the search through fallback fonts that a missing family
 // costs, and keeps every letter of a word in one font.
 QFont WindowFont(QFont Requested);
+
+// The designed font itself, as WindowFont draws it on this machine.
+QFont DesignedWindowFont();

@@ -17,9 +17,16 @@ start_program() {
 }
 
 # Waits for the program's window, sets WINDOW and gives it the keyboard.
+# xdotool walks the whole window tree and ends with an X error when a window
+# goes away under it, which Wine's short-lived windows do while a program
+# starts; so a failed search is asked again rather than trusted.
 find_window() {
-    WINDOW=$(timeout 60 xdotool search --sync --limit 1 --name "^$TITLE\$") ||
-        fail "no window titled \"$TITLE\" appeared"
+    local deadline=$((SECONDS + 60))
+    WINDOW=
+    until WINDOW=$(xdotool search --limit 1 --name "^$TITLE\$" 2>/dev/null) && [ -n "$WINDOW" ]; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "no window titled \"$TITLE\" appeared"
+        sleep 0.5
+    done
     xdotool windowactivate --sync "$WINDOW" 2>/dev/null || xdotool windowfocus --sync "$WINDOW"
     sleep 1
 }
