@@ -78,7 +78,7 @@ quelt_windows_qt() {
 quelt_build_windows_qt() {
     local version
     version=$(quelt_qt_source_version)
-    echo "Building Qt $version for Windows into $QUELT_WINDOWS_QT (about an hour, once) ..."
+    echo "Building Qt $version for Windows into $QUELT_WINDOWS_QT (about 35 minutes on two cores, once) ..."
     rm -rf "$QUELT_WINDOWS_QT"
     local work=$QUELT_WINDOWS_QT.work
     rm -rf "$work"
