@@ -171,6 +171,14 @@ QImage ApplicationIconImage(int Size)
     return Image;
 }
 
+QList<QImage> ApplicationIconImages()
+{
+    QList<QImage> Images;
+    for (const int Size : ApplicationIconSizes)
+        Images << ApplicationIconImage(Size);
+    return Images;
+}
+
 QString ApplicationIconSvg()
 {
     QString Svg = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"

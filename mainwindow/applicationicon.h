@@ -2,6 +2,7 @@
 
 #include <QIcon>
 #include <QImage>
+#include <QList>
 #include <QString>
 
 #include <array>
@@ -22,6 +23,9 @@ inline constexpr std::array<int, 4> ApplicationWindowIconSizes{16, 24, 32, 48};
 inline constexpr int ApplicationIconLargestCrispSize = 32;
 
 QImage ApplicationIconImage(int Size);
+
+// One rendition of each of ApplicationIconSizes, smallest first.
+QList<QImage> ApplicationIconImages();
 
 // The same drawing as a scalable SVG document.
 QString ApplicationIconSvg();

@@ -44,8 +44,6 @@ install(FILES ${QUELT_MANPAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${QUELT_CHANGELOG} DESTINATION ${QUELT_DOCDIR})
 
 set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME quelt-pontszamitas)
-set(CPACK_PACKAGE_VENDOR "Quelt pontszámítás developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "score calculator for Quelt, with a Hungarian interface")
 set(CPACK_PACKAGE_DESCRIPTION
     "Quelt pontszámítás opens one window: set the number of castles, the difficulty

@@ -4,7 +4,6 @@
 # installer.
 
 set(QUELT_DISPLAY_NAME "Quelt pontszámítás")
-set(CPACK_PACKAGE_VENDOR "Quelt pontszámítás developers")
 set_target_properties(quelt-pontszamitas PROPERTIES WIN32_EXECUTABLE TRUE)
 
 # The icon file is drawn by quelt-iconrender on the build machine: when
@@ -75,7 +74,6 @@ install(DIRECTORY ${QUELT_DEPLOY_DIR}/ DESTINATION .)
 # folder under Program Files, with a Start-menu entry and an uninstaller, and
 # lists the program with its icon and version under installed programs.
 set(CPACK_GENERATOR ZIP NSIS)
-set(CPACK_PACKAGE_NAME quelt-pontszamitas)
 set(CPACK_PACKAGE_FILE_NAME quelt-pontszamitas-${PROJECT_VERSION}-windows-x64)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Quelt score calculator, with a Hungarian interface")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY "${QUELT_DISPLAY_NAME}")

@@ -35,7 +35,9 @@ quelt_require_packages() {
 
 # Runs apt-get (after the optional sudo before "--") and waits, up to ten
 # minutes, while another apt or a desktop's automatic updates hold the package
-# manager's locks, instead of failing at once.
+# manager's locks, instead of failing at once. DPkg::Lock::Timeout waits for
+# dpkg's lock only; the lock on apt's lists (apt-get update) is waited for by
+# trying again.
 quelt_apt_get() {
     local prefix=()
     while [ "$1" != "--" ]; do

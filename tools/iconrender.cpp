@@ -12,6 +12,25 @@
 
 #include <cstdio>
 
+namespace {
+
+bool WriteFile(const QString& Path, const QByteArray& Contents)
+{
+    QFile File(Path);
+    return File.open(QIODevice::WriteOnly) && File.write(Contents) == Contents.size();
+}
+
+// The exit status for a file written or not.
+int Written(bool Ok, const char* Path)
+{
+    if (Ok)
+        return 0;
+    std::fprintf(stderr, "cannot write %s\n", Path);
+    return 1;
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
     if (argc != 3) {
@@ -20,31 +39,14 @@ int main(int argc, char* argv[])
     }
     const QString Output = QString::fromLocal8Bit(argv[2]);
     const QByteArray Kind(argv[1]);
-    if (Kind == "svg" || Kind == "ico") {
-        QByteArray Contents;
-        if (Kind == "svg") {
-            Contents = ApplicationIconSvg().toUtf8();
-        } else {
-            QList<QImage> Renditions;
-            for (const int Size : ApplicationIconSizes)
-                Renditions << ApplicationIconImage(Size);
-            Contents = IcoFile(Renditions);
-        }
-        QFile File(Output);
-        if (!File.open(QIODevice::WriteOnly) || File.write(Contents) != Contents.size()) {
-            std::fprintf(stderr, "cannot write %s\n", argv[2]);
-            return 1;
-        }
-        return 0;
-    }
-    const int Size = QByteArray(argv[1]).toInt();
+    if (Kind == "svg")
+        return Written(WriteFile(Output, ApplicationIconSvg().toUtf8()), argv[2]);
+    if (Kind == "ico")
+        return Written(WriteFile(Output, IcoFile(ApplicationIconImages())), argv[2]);
+    const int Size = Kind.toInt();
     if (Size <= 0) {
         std::fprintf(stderr, "SIZE must be a positive number of pixels\n");
         return 2;
     }
-    if (!ApplicationIconImage(Size).save(Output)) {
-        std::fprintf(stderr, "cannot write %s\n", argv[2]);
-        return 1;
-    }
-    return 0;
+    return Written(ApplicationIconImage(Size).save(Output), argv[2]);
 }

@@ -68,9 +68,7 @@ TEST(ApplicationIconTest, ThirtyTwoPixelRenditionKeepsTheCalculatorsPixels)
 
 TEST(ApplicationIconTest, WindowsIconFileHoldsEveryRenditionPixelForPixel)
 {
-    QList<QImage> Renditions;
-    for (const int Size : ApplicationIconSizes)
-        Renditions << ApplicationIconImage(Size);
+    const QList<QImage> Renditions = ApplicationIconImages();
     QByteArray Ico = IcoFile(Renditions);
     QBuffer Buffer(&Ico);
     QImageReader Reader(&Buffer, "ico");
