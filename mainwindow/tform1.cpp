@@ -53,6 +53,7 @@ TForm1::TForm1(QWidget* Parent) : QWidget(Parent), ui(std::make_unique<Ui::TForm
     addAction(CloseAction);
 
     FSettled = new QTimer(this);
+    FSettled->setObjectName(QStringLiteral("SettledTimer"));
     FSettled->setSingleShot(true);
     FSettled->setInterval(SettleMs);
     connect(FSettled, &QTimer::timeout, this, &TForm1::AnnounceFirstRow);

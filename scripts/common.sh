@@ -93,6 +93,40 @@ quelt_build() {
     fi
 }
 
+# Runs the command with DISPLAY at a virtual X server of its own, started for
+# it and stopped after it. The server picks a free display number itself and
+# says which once it takes connections (-displayfd), so that two runs started
+# at once never race for one number, as xvfb-run -a's look for a free one can.
+quelt_xvfb() {
+    local dir
+    dir=$(mktemp -d)
+    local cookie
+    cookie=$(mcookie)
+    touch "$dir/server" "$dir/client"
+    # The server takes every cookie of its authority file whatever display
+    # number it is written for; the clients' file names the real number.
+    xauth -q -f "$dir/server" add :0 . "$cookie"
+    mkfifo "$dir/display"
+    Xvfb -displayfd 3 -nolisten tcp -auth "$dir/server" -screen 0 1280x1024x24 \
+        3>"$dir/display" >"$dir/log" 2>&1 &
+    local server=$!
+    local number=
+    if ! read -r -t 60 number <"$dir/display" || [ -z "$number" ]; then
+        kill "$server" 2>/dev/null || true
+        echo "The virtual X server did not start within 60 s:" >&2
+        cat "$dir/log" >&2
+        rm -rf "$dir"
+        return 1
+    fi
+    xauth -q -f "$dir/client" add ":$number" . "$cookie"
+    local status=0
+    DISPLAY=":$number" XAUTHORITY="$dir/client" "$@" || status=$?
+    kill "$server" 2>/dev/null || true
+    wait "$server" 2>/dev/null || true
+    rm -rf "$dir"
+    return "$status"
+}
+
 # Widget tests on Qt's offscreen platform, then again on a real X server
 # (Xvfb) together with the program driven from outside. Ends with one line
 # that counts the tests of both runs, and fails if any failed. A second
@@ -105,7 +139,7 @@ quelt_run_tests() {
     log=$(mktemp)
     local status=0
     ctest --preset "$preset" -LE "$skipped" 2>&1 | tee "$log" || status=1
-    xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb \
+    quelt_xvfb env QT_QPA_PLATFORM=xcb \
         ctest --preset "$preset" -L 'ui|e2e' 2>&1 | tee -a "$log" || status=1
     local passed=0 failed=0 run_failed run_total
     while read -r run_failed run_total; do

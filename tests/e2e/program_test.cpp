@@ -7,11 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 namespace {
 
 const std::string WindowTitle = "Quelt pontszámítás";
-constexpr int StartTimeoutMs = 10000;
-constexpr int ExitTimeoutMs = 1000;
+// Deadlines for states to come, generous for a machine busy with other work:
+// the test is about what the program does, not how fast.
+constexpr int StartTimeoutMs = 60000;
+constexpr int PaintTimeoutMs = 30000;
+constexpr int ExitTimeoutMs = 30000;
 
 // Runs xdotool, which types through the X server's test extension as a
 // keyboard does.
@@ -19,7 +25,7 @@ void XDoTool(const QStringList& Arguments)
 {
     QProcess Tool;
     Tool.start(QStringLiteral("xdotool"), Arguments);
-    ASSERT_TRUE(Tool.waitForFinished(5000)) << "xdotool did not finish";
+    ASSERT_TRUE(Tool.waitForFinished(30000)) << "xdotool did not finish within 30 s";
     ASSERT_EQ(Tool.exitCode(), 0) << "xdotool " << Arguments.join(' ').toStdString() << ": "
                                   << Tool.readAllStandardError().toStdString();
 }
@@ -64,18 +70,36 @@ protected:
         return 0;
     }
 
-    // The window's pixels once two grabs in a row agree, so painting is done.
-    std::vector<uint32_t> SettledPixels(TX11Display::TWindowId Window, int& Width, int& Height)
+    // The lower half of a window's pixels: the table, well away from the
+    // castle count, whose text cursor blinks.
+    static std::vector<uint32_t> Table(const std::vector<uint32_t>& Pixels, int Height)
     {
+        if (Pixels.empty())
+            return {};
+        const std::size_t Half = Pixels.size() / Height * (Height / 2);
+        return {Pixels.begin() + static_cast<std::ptrdiff_t>(Half), Pixels.end()};
+    }
+
+    // The window's pixels once it is painted (not of one colour), its table
+    // differs from Unlike's and two grabs in a row agree, so the painting that
+    // was awaited is done; empty if that does not come within PaintTimeoutMs.
+    std::vector<uint32_t> SettledPixels(TX11Display::TWindowId Window, int& Width, int& Height,
+                                        const std::vector<uint32_t>& Unlike = {})
+    {
+        QElapsedTimer Clock;
+        Clock.start();
         std::vector<uint32_t> Previous;
-        for (int Attempt = 0; Attempt < 50; ++Attempt) {
-            QThread::msleep(100);
+        while (Clock.elapsed() < PaintTimeoutMs) {
             std::vector<uint32_t> Current = X.Grab(Window, Width, Height);
-            if (!Current.empty() && Current == Previous)
+            const bool Painted = std::adjacent_find(Current.begin(), Current.end(),
+                                                    std::not_equal_to<>()) != Current.end();
+            if (Painted && Current == Previous &&
+                (Unlike.empty() || Table(Current, Height) != Table(Unlike, Height)))
                 return Current;
             Previous = std::move(Current);
+            QThread::msleep(100);
         }
-        return Previous;
+        return {};
     }
 
     TX11Display X;
@@ -92,19 +116,20 @@ TEST_F(ProgramTest, StartsTakesKeysAndClosesLikeADesktopWindow)
     ASSERT_NE(Window, 0u);
     int Width = 0, Height = 0;
     const std::vector<uint32_t> Before = SettledPixels(Window, Width, Height);
-    ASSERT_FALSE(Before.empty()) << "cannot grab the window";
+    ASSERT_FALSE(Before.empty()) << "no settled picture of the window within " << PaintTimeoutMs
+                                 << " ms";
     EXPECT_EQ(Width, 473);
     EXPECT_EQ(Height, 409);
 
     // The castle count has the focus when the window opens.
     XDoTool({"windowfocus", "--sync", QString::number(Window)});
     XDoTool({"key", "--delay", "30", "ctrl+a", "2", "5"});
-    const std::vector<uint32_t> After = SettledPixels(Window, Width, Height);
-    ASSERT_FALSE(After.empty()) << "cannot grab the window after typing";
+    const std::vector<uint32_t> After = SettledPixels(Window, Width, Height, Before);
+    ASSERT_FALSE(After.empty()) << "typing a castle count changed nothing on screen within "
+                                << PaintTimeoutMs << " ms";
     QImage Shot(reinterpret_cast<const uchar*>(After.data()), Width, Height, Width * 4,
                 QImage::Format_RGB32);
     Shot.save(QStringLiteral("e2e-window.png"));
-    EXPECT_NE(After, Before) << "typing a castle count changed nothing on screen";
 
     ASSERT_TRUE(X.Exists(Window)) << "the window vanished: " << ProgramOutput();
     ASSERT_EQ(Program.state(), QProcess::Running) << ProgramOutput();

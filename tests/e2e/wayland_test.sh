@@ -16,42 +16,45 @@ cleanup() {
     rm -rf "$runtime"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; tail -n 20 "$runtime/$2.log" >&2; exit 1; }
+fail() { echo "FAIL: $1" >&2; tail -n 20 "$runtime/$2.log" >&2; exit 1; }
+
+# Seconds a state may take to come: generous, for a machine busy with other work.
+deadline_s=60
 
 export XDG_RUNTIME_DIR=$runtime
 weston --backend=headless-backend.so --socket=quelt-test --idle-time=0 --no-config \
     >"$runtime/weston.log" 2>&1 &
 weston_pid=$!
-for _ in $(seq 100); do
-    [ -S "$runtime/quelt-test" ] && break
+deadline=$((SECONDS + deadline_s))
+until [ -S "$runtime/quelt-test" ]; do
+    kill -0 "$weston_pid" 2>/dev/null || fail "weston ended before taking connections" weston
+    [ "$SECONDS" -lt "$deadline" ] || fail "weston took no connections within $deadline_s s" weston
     sleep 0.1
 done
-[ -S "$runtime/quelt-test" ] || fail "weston did not start" weston
 
 # WAYLAND_DEBUG logs the client's requests: the window is shown once its
 # surface is given a buffer after its title is set.
 env -u DISPLAY WAYLAND_DISPLAY=quelt-test QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client \
     "$program" >"$runtime/program.log" 2>&1 &
 program_pid=$!
-shown=
-for _ in $(seq 100); do
-    if grep -q 'xdg_toplevel@[0-9]*\.set_title("Quelt pontszámítás")' "$runtime/program.log" &&
+shown() {
+    grep -q 'xdg_toplevel@[0-9]*\.set_title("Quelt pontszámítás")' "$runtime/program.log" &&
         sed -n '/set_title("Quelt pontszámítás")/,$p' "$runtime/program.log" |
-        grep -q 'wl_surface@[0-9]*\.attach(wl_buffer@'; then
-        shown=yes
-        break
-    fi
+        grep -q 'wl_surface@[0-9]*\.attach(wl_buffer@'
+}
+deadline=$((SECONDS + deadline_s))
+until shown; do
     kill -0 "$program_pid" 2>/dev/null || fail "the program ended before showing its window" program
+    [ "$SECONDS" -lt "$deadline" ] || fail "no window shown within $deadline_s s" program
     sleep 0.1
 done
-[ -n "$shown" ] || fail "no window shown within 10 s" program
 
 kill -TERM "$program_pid"
-for _ in $(seq 50); do
-    kill -0 "$program_pid" 2>/dev/null || break
+deadline=$((SECONDS + deadline_s))
+while kill -0 "$program_pid" 2>/dev/null; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "the program did not end within $deadline_s s of SIGTERM" program
     sleep 0.1
 done
-kill -0 "$program_pid" 2>/dev/null && fail "the program did not end within 5 s of SIGTERM" program
 wait "$program_pid"
 status=$?
 program_pid=

@@ -6,6 +6,7 @@
 #include <QAccessibleTableInterface>
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QTimer>
 #include <QtGui/private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
@@ -19,6 +20,18 @@ protected:
     {
         TForm1Test::SetUp();
         ShowForm();
+    }
+
+    // Waits until the last input change has settled: the window's settle
+    // timer has fired (or never started), so what it announces is announced.
+    testing::AssertionResult Settled() const
+    {
+        const auto* Timer = Form->findChild<QTimer*>(QStringLiteral("SettledTimer"));
+        if (!Timer)
+            return testing::AssertionFailure() << "the window has no settle timer";
+        if (!QTest::qWaitFor([Timer] { return !Timer->isActive(); }, 10000))
+            return testing::AssertionFailure() << "the change did not settle within 10 s";
+        return testing::AssertionSuccess();
     }
 
     static QString NameOf(QObject* Object)
@@ -232,38 +245,35 @@ TEST_F(TForm1AccessibilityTest, TabbingIntoTheGridAnnouncesItsCurrentCellLast)
     EXPECT_EQ(Cell->tableCellInterface()->columnIndex(), 2);
 }
 
-// Longer than the half second a change takes to settle.
-constexpr int SettledMs = 800;
-
 TEST_F(TForm1AccessibilityTest, ASettledChangeIsHeardOnceWhileTheFocusStaysAtTheInput)
 {
     ShowForm();
     const TAccessibleEvents Events;
 
     TypeCastles("123"); // four changes: emptied, "1", "12", "123"
-    QTest::qWait(SettledMs);
+    ASSERT_TRUE(Settled());
     EXPECT_EQ(TAccessibleEvents::Announced(), QStringList{"500 pont, 1–117. nap"});
     EXPECT_EQ(QApplication::focusWidget(), Edit());
 
     Enemies()->setFocus();
     QTest::keyClick(Enemies(), Qt::Key_Space);
-    QTest::qWait(SettledMs);
+    ASSERT_TRUE(Settled());
     EXPECT_EQ(TAccessibleEvents::Announced(), QStringList{"450 pont, 1–117. nap"});
     EXPECT_EQ(QApplication::focusWidget(), Enemies());
 
     Combo()->setFocus();
     QTest::keyClick(Combo(), Qt::Key_Up); // "Haladó"
-    QTest::qWait(SettledMs);
+    ASSERT_TRUE(Settled());
     EXPECT_EQ(TAccessibleEvents::Announced(), QStringList{"360 pont, 1–117. nap"});
 
     TypeCastles("1"); // no day range in the first row
-    QTest::qWait(SettledMs);
+    ASSERT_TRUE(Settled());
     EXPECT_EQ(TAccessibleEvents::Announced(), QStringList{"360 pont, nincs"});
 
     // Moving through the inputs announces nothing: each is heard as before.
     for (int Input = 0; Input < 3; ++Input)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QTest::qWait(SettledMs);
+    ASSERT_TRUE(Settled());
     EXPECT_EQ(TAccessibleEvents::Announced(), QStringList());
 }
 
@@ -274,20 +284,35 @@ TEST_F(TForm1AccessibilityTest, NothingIsAnnouncedInTheTableOrForAChangeThatKept
 
     Grid()->setFocus();
     Enemies()->toggle();
-    QTest::qWait(SettledMs);
+    ASSERT_TRUE(Settled());
     EXPECT_EQ(TAccessibleEvents::Announced(), QStringList());
 
     TypeDifficulty("Extrém"); // names no entry: the table stays
-    QTest::qWait(SettledMs);
+    ASSERT_TRUE(Settled());
     EXPECT_EQ(TAccessibleEvents::Announced(), QStringList());
 
     TypeDifficulty("Nehéz");
     TypeCastles("7");
-    QTest::qWait(SettledMs);
+    ASSERT_TRUE(Settled());
     TAccessibleEvents::Announced();
     QTest::keyClicks(Edit(), "e"); // no number: an error, the table stays
-    QTest::qWait(SettledMs);
+    ASSERT_TRUE(Settled());
     EXPECT_EQ(TakeErrors().size(), 1);
+    EXPECT_EQ(TAccessibleEvents::Announced(), QStringList());
+}
+
+TEST_F(TForm1AccessibilityTest, ATidiedSpellingOfTheSameCountIsNotHeardAgain)
+{
+    const TAccessibleEvents Events;
+    TypeCastles("007");
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(TAccessibleEvents::Announced(), QStringList{"500 pont, 1–1. nap"});
+
+    // Leaving the edit tidies "007" to "7": the same inputs, so the same table.
+    QTest::keyClick(Edit(), Qt::Key_Tab);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Edit()->text() == "7"; }, 10000))
+        << "the count was not tidied: " << Edit()->text().toStdString();
+    ASSERT_TRUE(Settled());
     EXPECT_EQ(TAccessibleEvents::Announced(), QStringList());
 }
 
