@@ -1,8 +1,9 @@
 // Shows a window, then types N keys into its castle count ("5", Backspace,
 // "5", ...), each until the window has repainted, prints its peak memory and
 // ends. Run under callgrind with N = 0 and N > 0: the difference over N is one
-// key press.
-// Usage: keypresses quelt|plain N
+// key press. Also prints the heap in use at the end, so that growth over
+// many key presses shows.
+// Usage: keypresses quelt|plain|edit N (edit: a validated QLineEdit alone)
 
 #include "applicationsetup.h"
 #include "plainwindow.h"
@@ -10,20 +11,26 @@
 #include "tpbnumedit.h"
 
 #include <QApplication>
+#include <QIntValidator>
+#include <QLineEdit>
 #include <QTest>
 
 #include <cstdio>
 #include <cstring>
+#include <malloc.h>
 #include <memory>
 #include <sys/resource.h>
 
 int main(int argc, char* argv[])
 {
-    if (argc != 3 || (std::strcmp(argv[1], "quelt") != 0 && std::strcmp(argv[1], "plain") != 0)) {
-        std::fprintf(stderr, "usage: %s quelt|plain N\n", argv[0]);
+    const char* Mode = argc == 3 ? argv[1] : "";
+    const bool Quelt = std::strcmp(Mode, "quelt") == 0;
+    const bool Plain = std::strcmp(Mode, "plain") == 0;
+    const bool Edit = std::strcmp(Mode, "edit") == 0;
+    if (!Quelt && !Plain && !Edit) {
+        std::fprintf(stderr, "usage: %s quelt|plain|edit N\n", argv[0]);
         return 2;
     }
-    const bool Quelt = std::strcmp(argv[1], "quelt") == 0;
     const int Keys = std::atoi(argv[2]);
     QApplication Application(argc, argv);
     std::unique_ptr<QWidget> Window;
@@ -33,10 +40,16 @@ int main(int argc, char* argv[])
         auto Form = std::make_unique<TForm1>();
         Castles = Form->findChild<TPBNumEdit*>(QStringLiteral("PBNumEdit1"));
         Window = std::move(Form);
+    } else if (Plain) {
+        auto PlainWindow = std::make_unique<TPlainWindow>();
+        Castles = PlainWindow->Castles;
+        Window = std::move(PlainWindow);
     } else {
-        auto Plain = std::make_unique<TPlainWindow>();
-        Castles = Plain->Castles;
-        Window = std::move(Plain);
+        // A validated line edit alone: what typing costs any Qt program.
+        auto Line = std::make_unique<QLineEdit>(QStringLiteral("10"));
+        Line->setValidator(new QIntValidator(Line.get()));
+        Castles = Line.get();
+        Window = std::move(Line);
     }
     Window->show();
     if (!QTest::qWaitForWindowExposed(Window.get()))
@@ -52,5 +65,6 @@ int main(int argc, char* argv[])
     rusage Usage{};
     getrusage(RUSAGE_SELF, &Usage);
     std::printf("peak %ld KiB\n", Usage.ru_maxrss);
+    std::printf("heap %zu KiB\n", mallinfo2().uordblks / 1024);
     return 0;
 }

@@ -30,14 +30,38 @@ bool HasEveryHungarianLetter(const QFont& Font)
     return true;
 }
 
+// The installed families by their own names; a family that several foundries
+// make is listed once per foundry, as "Family [Foundry]".
+QStringList InstalledFamilies()
+{
+    QStringList Families = QFontDatabase::families();
+    for (QString& Family : Families) {
+        const qsizetype Foundry = Family.indexOf(QLatin1String(" ["));
+        if (Foundry > 0)
+            Family.truncate(Foundry);
+    }
+    return Families;
+}
+
 QString WindowFamily(QFont Font)
 {
     static const QString Family = [&Font] {
-        for (const QString& Candidate : QStringList{DesignedFamily} + LookAlikes) {
+        const QStringList Candidates = QStringList{DesignedFamily} + LookAlikes;
+        const auto Draws = [&Font](const QString& Candidate) {
             Font.setFamily(Candidate);
-            if (QFontDatabase::hasFamily(Candidate) && HasEveryHungarianLetter(Font))
+            return HasEveryHungarianLetter(Font);
+        };
+        // One look at what is installed: asking the font database about each
+        // name would run fontconfig's substitution rules for every missing one.
+        const QStringList Installed = InstalledFamilies();
+        for (const QString& Candidate : Candidates)
+            if (Installed.contains(Candidate, Qt::CaseInsensitive) && Draws(Candidate))
                 return Candidate;
-        }
+        // None installed by its own name: a family that the system's rules
+        // give one of the names (a fontconfig alias) draws it.
+        for (const QString& Candidate : Candidates)
+            if (QFontDatabase::hasFamily(Candidate) && Draws(Candidate))
+                return Candidate;
         return DesignedFamily; // none of them: Qt's own fallbacks decide
     }();
     return Family;
