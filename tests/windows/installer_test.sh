@@ -21,7 +21,7 @@ programs_entry() {
 }
 
 wine "$setup" /S
-wineserver -w
+wine_settled "the installer and its processes ended"
 [ -f "$folder/quelt-pontszamitas.exe" ] || fail "nothing installed in $folder"
 [ -f "$menu/$TITLE.lnk" ] || fail "no Start-menu entry in $menu"
 listed=$(programs_entry) || fail "not listed under installed programs"
@@ -31,18 +31,19 @@ grep -q '^"DisplayIcon"=".*quelt-pontszamitas.exe"$' <<<"$listed" ||
     fail "listed without its icon: $listed"
 echo "installed, with a Start-menu entry and listed as $TITLE $version"
 
-# The Start-menu entry, opened as Explorer opens it.
-start_program start /wait "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\$TITLE\\$TITLE.lnk"
+# The Start-menu entry, opened as Explorer opens it: start hands the shortcut
+# to the shell and may end at once, so the program is followed by its window.
+start_through_launcher start "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\$TITLE\\$TITLE.lnk"
 find_window
 check_typing_and_copying
 xdotool key alt+F4
-expect_exit_status 0
-echo "started from the Start-menu entry and closed"
+wait_for "the program's window closed" window_gone
 # Every process of this Wine gone, so that no file is in use.
-timeout 60 wineserver -w || fail "Wine's processes did not end"
+wine_settled "every process of the program's Wine ended"
+echo "started from the Start-menu entry and closed"
 
 wine "$folder/Uninstall.exe" /S
-wineserver -w
+wine_settled "the uninstaller and its processes ended"
 [ ! -e "$folder" ] || fail "the uninstaller left $(find "$folder" | head -n 5)"
 [ ! -e "$menu" ] || fail "the uninstaller left the Start-menu entry"
 if programs_entry >/dev/null; then

@@ -20,6 +20,11 @@ fail() {
     exit 1
 }
 
+# Whatever this Wine still runs when the test ends, passed or failed, ends
+# with it: a program left running would keep Wine's services and server alive
+# and hold up the next test.
+trap 'timeout 30 wineserver -k >/dev/null 2>&1 || true' EXIT
+
 # Runs the command until it succeeds; fails, naming the state, when
 # STATE_DEADLINE runs out first.
 wait_for() {
@@ -59,6 +64,15 @@ x_request() {
 start_program() {
     wine "$@" >/dev/null 2>&1 &
     PROGRAM_PID=$!
+    LAUNCHER=
+}
+
+# Starts the program through a launcher that may end before the program's
+# window appears (a shortcut opened with start); sets PROGRAM_PID to the
+# launcher's, whose end then says nothing.
+start_through_launcher() {
+    start_program "$@"
+    LAUNCHER=yes
 }
 
 program_running() {
@@ -68,7 +82,7 @@ program_running() {
 # Sets WINDOW to a viewable window titled TITLE, if there is one. A search
 # that an X error cut short (a window went away under it) finds nothing yet.
 viewable_window() {
-    program_running || fail "the program ended before its window appeared"
+    [ -n "$LAUNCHER" ] || program_running || fail "the program ended before its window appeared"
     WINDOW=$(xdotool search --onlyvisible --limit 1 --name "^$TITLE\$" 2>/dev/null) &&
         [ -n "$WINDOW" ] &&
         xwininfo -id "$WINDOW" 2>/dev/null | grep -q 'Map State: IsViewable'
@@ -106,6 +120,18 @@ focus_window() {
 find_window() {
     wait_for "a viewable window titled \"$TITLE\"" viewable_window
     wait_for "the keyboard focus at the program's window" focus_window
+}
+
+window_gone() {
+    ! xwininfo -id "$WINDOW" 2>/dev/null | grep -q 'Map State: IsViewable'
+}
+
+# Waits until every process of this Wine has ended (an installer, say, whose
+# own programs go on after it); fails naming the state when the deadline runs
+# out first.
+wine_settled() {
+    timeout "$STATE_DEADLINE" wineserver -w ||
+        fail "$1: not so within $STATE_DEADLINE s"
 }
 
 # Whether the program has ended (its status is then ready to be read).
