@@ -79,13 +79,13 @@ program_running() {
     kill -0 "$PROGRAM_PID" 2>/dev/null
 }
 
-# Sets WINDOW to a viewable window titled TITLE, if there is one. A search
-# that an X error cut short (a window went away under it) finds nothing yet.
+# Sets WINDOW to a viewable window titled TITLE, if there is one
+# (--onlyvisible: map state IsViewable). A search that an X error cut short
+# (a window went away under it) finds nothing yet.
 viewable_window() {
     [ -n "$LAUNCHER" ] || program_running || fail "the program ended before its window appeared"
     WINDOW=$(xdotool search --onlyvisible --limit 1 --name "^$TITLE\$" 2>/dev/null) &&
-        [ -n "$WINDOW" ] &&
-        xwininfo -id "$WINDOW" 2>/dev/null | grep -q 'Map State: IsViewable'
+        [ -n "$WINDOW" ]
 }
 
 # Whether the X keyboard focus is at WINDOW or inside it.
@@ -99,12 +99,13 @@ focus_at_window() {
     return 1
 }
 
+# The parent of the window, in decimal as xdotool writes ids; 0 at the root.
 parent_window() {
-    local parent
-    parent=$(xwininfo -tree -id "$1" 2>/dev/null | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p')
+    local tree root parent
+    tree=$(xwininfo -tree -id "$1" 2>/dev/null) || return 1
+    root=$(sed -n 's/^ *Root window id: \(0x[0-9a-f]*\).*/\1/p' <<<"$tree")
+    parent=$(sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p' <<<"$tree")
     [ -n "$parent" ] || return 1
-    local root
-    root=$(xwininfo -root 2>/dev/null | sed -n 's/^xwininfo: Window id: \(0x[0-9a-f]*\).*/\1/p')
     [ "$parent" != "$root" ] || { echo 0; return 0; }
     echo $((parent))
 }
