@@ -70,18 +70,36 @@ add_custom_target(windows_deploy ALL
     VERBATIM)
 install(DIRECTORY ${QUELT_DEPLOY_DIR}/ DESTINATION .)
 
-# The zip unpacks into a folder of its own; the installer puts the same
-# folder under Program Files, with a Start-menu entry and an uninstaller, and
-# lists the program with its icon and version under installed programs.
-set(CPACK_GENERATOR ZIP NSIS)
-set(CPACK_PACKAGE_FILE_NAME quelt-pontszamitas-${PROJECT_VERSION}-windows-x64)
+# The portable zip of that folder, packed after each build.
+set(QUELT_PACKAGE_NAME quelt-pontszamitas-${PROJECT_VERSION}-windows-x64)
+find_program(QUELT_ZIP zip REQUIRED)
+add_custom_target(windows_zip ALL
+    COMMAND ${CMAKE_COMMAND}
+        -DDEPLOY_DIR=${QUELT_DEPLOY_DIR}
+        -DSTAGE=${PROJECT_BINARY_DIR}/zip-stage
+        -DNAME=${QUELT_PACKAGE_NAME}
+        -DOUTPUT=${PROJECT_BINARY_DIR}/${QUELT_PACKAGE_NAME}.zip
+        -DZIP=${QUELT_ZIP}
+        -P ${PROJECT_SOURCE_DIR}/packaging/zip_windows.cmake
+    DEPENDS packaging/zip_windows.cmake
+    COMMENT "Packing the Windows program's folder as ${QUELT_PACKAGE_NAME}.zip"
+    VERBATIM)
+add_dependencies(windows_zip windows_deploy)
+
+# The installer puts the same folder under Program Files, with a Start-menu
+# entry and an uninstaller, and lists the program with its icon and version
+# under installed programs.
+set(CPACK_GENERATOR NSIS)
+set(CPACK_PACKAGE_FILE_NAME ${QUELT_PACKAGE_NAME}-setup)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Quelt score calculator, with a Hungarian interface")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY "${QUELT_DISPLAY_NAME}")
 set(CPACK_PACKAGE_EXECUTABLES quelt-pontszamitas "${QUELT_DISPLAY_NAME}")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 # A 64-bit installer for the 64-bit program: it needs no 32-bit Windows
-# layer (Wine's included), and is Unicode throughout.
-set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+# layer (Wine's included), and is Unicode throughout. It stores no file times
+# (they would be the build's), so that any build gives the same bytes: the
+# installed files carry the time of their installation.
+set(CPACK_NSIS_DEFINES "Target amd64-unicode\nSetDateSave off")
 set(CPACK_NSIS_PACKAGE_NAME "${QUELT_DISPLAY_NAME}")
 set(CPACK_NSIS_DISPLAY_NAME "${QUELT_DISPLAY_NAME}")
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
@@ -90,5 +108,4 @@ set(CPACK_NSIS_MUI_ICON ${QUELT_ICO})
 set(CPACK_NSIS_MUI_UNIICON ${QUELT_ICO})
 set(CPACK_NSIS_INSTALLED_ICON_NAME quelt-pontszamitas.exe)
 set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
-set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/packaging/cpack_windows.cmake)
 include(CPack)

@@ -30,12 +30,13 @@ quelt_qt_source_version() {
     dpkg-query -W -f='${source:Version}' qt6-base-dev
 }
 
-# Where the Windows Qt of this version and these options lives; the name
-# changes with either, so a change builds a new one beside the old.
+# Where the Windows Qt of this version, these options and this recipe lives;
+# the name changes with any of them, so a change builds a new one beside the old.
 quelt_windows_qt_dir() {
     local key
     key=$( (quelt_qt_source_version; printf '%s\n' "${QUELT_QT_CONFIGURE[@]}";
-            cat "$QUELT_ROOT/cmake/mingw-w64-x86_64.cmake") | sha256sum | cut -c1-12)
+            cat "$QUELT_ROOT/cmake/mingw-w64-x86_64.cmake"; declare -f quelt_build_windows_qt) |
+          sha256sum | cut -c1-12)
     echo "$QUELT_CACHE/qt-$(quelt_qt_source_version | tr '+~:' '---')-win64-$key"
 }
 
@@ -90,12 +91,38 @@ quelt_build_windows_qt() {
     # file lives beside it.
     cp "$QUELT_ROOT/cmake/mingw-w64-x86_64.cmake" "$QUELT_WINDOWS_QT/"
     mkdir -p "$work/build"
-    (cd "$work/build" &&
+    # The same DLLs from any cache folder: the work folder (under the user's
+    # home) is cut from the file names that Qt's messages and asserts carry,
+    # and the PE time stamps are the Qt source's own date.
+    local flags="-ffile-prefix-map=$work/="
+    (
+        cd "$work/build"
+        SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$source/debian/changelog" -S Timestamp)
+        export SOURCE_DATE_EPOCH
         "$source/configure" -prefix "$QUELT_WINDOWS_QT" "${QUELT_QT_CONFIGURE[@]}" -- -G Ninja \
             -DCMAKE_TOOLCHAIN_FILE="$QUELT_WINDOWS_QT/mingw-w64-x86_64.cmake" \
-            -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake &&
-        cmake --build . --parallel &&
-        cmake --install .)
+            -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+            -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags"
+        cmake --build . --parallel
+        cmake --install .
+    )
     rm -rf "$work"
     touch "$QUELT_WINDOWS_QT/.complete"
+}
+
+# Builds and packs the Windows program with the given preset (windows, or
+# windows-dist without the tests), drawing its icon file with the given
+# quelt-iconrender built for this machine. Needs QUELT_WINDOWS_QT exported.
+quelt_build_windows() {
+    local preset=$1 iconrender=$2
+    cd "$QUELT_ROOT"
+    # A Qt of other options or version lives elsewhere: configure anew against it.
+    if ! grep -qsF "$QUELT_WINDOWS_QT/" "build/$preset/CMakeCache.txt"; then
+        rm -rf "build/$preset/CMakeCache.txt" "build/$preset/CMakeFiles"
+    fi
+    if [ ! -f "build/$preset/CMakeCache.txt" ]; then
+        cmake --preset "$preset" -DQUELT_HOST_ICONRENDER="$iconrender"
+    fi
+    cmake --build --preset "$preset"
+    cpack --preset "$preset"
 }
