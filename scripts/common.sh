@@ -66,11 +66,12 @@ quelt_apt_get() {
 }
 
 # What building the program and its tests needs; the fonts give every accented
-# letter, Qt's translations its own texts in Hungarian, and Qt's private
-# headers let a test tell Qt that a screen reader listens.
+# letter, Qt's translations its own texts in Hungarian, Qt's private headers
+# let a test tell Qt that a screen reader listens, and fontTools makes a test's
+# font that lacks some letters.
 QUELT_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-base-private-dev
                       libgl-dev googletest libgtest-dev libx11-dev fonts-dejavu-core
-                      fonts-liberation2 qt6-translations-l10n)
+                      fonts-liberation2 qt6-translations-l10n python3-fonttools)
 # What running the tests needs besides: a virtual X server, a keyboard driver
 # for it, a headless Wayland compositor with Qt's Wayland platform, and the
 # tools that check the install and build and check the package.

@@ -1,6 +1,7 @@
 // Built into three test programs: with the font the window is designed
-// around, with DejaVu Sans as the only font (Debian's default) and at scale 2.
-// QUELT_TEST_FONT_FAMILY names the font that the run must really be using.
+// around, with other font set-ups (tests/CMakeLists.txt) and at scale 2.
+// QUELT_TEST_FONT_FAMILIES names, for a run's font set-up, the family the
+// window must ask for and the one it must really be drawn in: "asked,drawn".
 
 #include "tform1testfixture.h"
 
@@ -22,9 +23,15 @@ protected:
 
 TEST_F(TForm1CaptionsTest, RunsWithTheIntendedFontAtEightPoints)
 {
-    const QString Wanted = qEnvironmentVariable("QUELT_TEST_FONT_FAMILY");
-    if (!Wanted.isEmpty()) {
-        EXPECT_EQ(QFontInfo(Form->font()).family(), Wanted);
+    // The family asked for tells which candidate the window's font choice
+    // took; the family drawn may also come from the system's own fallback.
+    const QStringList Families = qEnvironmentVariable("QUELT_TEST_FONT_FAMILIES").split(u',');
+    if (Families.size() == 2) {
+        EXPECT_EQ(Form->font().family(), Families[0]) << "asked for";
+        EXPECT_EQ(QFontInfo(Form->font()).family(), Families[1]) << "drawn in";
+    } else {
+        EXPECT_FALSE(qEnvironmentVariableIsSet("QUELT_TEST_FONT_FAMILIES"))
+            << "QUELT_TEST_FONT_FAMILIES must read asked,drawn";
     }
     for (const char* Name : {"StaticText1", "StaticText2", "CheckBox1", "CheckBox2"})
         EXPECT_EQ(Control<QWidget>(Name)->font().pointSize(), 8) << Name;
