@@ -8,6 +8,15 @@ cmake_policy(VERSION 3.25)
 
 file(REMOVE_RECURSE ${DEPLOY_DIR})
 
+# Where each file of the folder comes from, for its licence notices: a path
+# outside the build, or "program" for what the program's build made, then the
+# static libraries linked into it.
+set(origins "")
+function(record_origin shipped origin)
+    list(JOIN ARGN "\t" statics)
+    set(origins "${origins}${shipped}\t${origin}\t${statics}\n" PARENT_SCOPE)
+endfunction()
+
 function(deploy_stripped destination)
     file(MAKE_DIRECTORY ${DEPLOY_DIR}/${destination})
     foreach(file IN LISTS ARGN)
@@ -18,14 +27,38 @@ function(deploy_stripped destination)
         if(NOT status EQUAL 0)
             message(FATAL_ERROR "Cannot strip ${file}")
         endif()
+        file(RELATIVE_PATH shipped ${DEPLOY_DIR} ${DEPLOY_DIR}/${destination}/${name})
+        if(file STREQUAL PROGRAM)
+            record_origin(${shipped} program ${PROGRAM_STATIC_LIBRARIES})
+        else()
+            record_origin(${shipped} ${file})
+        endif()
     endforeach()
+    set(origins "${origins}" PARENT_SCOPE)
 endfunction()
 
 deploy_stripped(. ${PROGRAM} ${LIBRARIES})
 deploy_stripped(plugins/platforms ${PLATFORM_PLUGINS})
 deploy_stripped(plugins/styles ${STYLE_PLUGINS})
 file(COPY ${TRANSLATIONS} DESTINATION ${DEPLOY_DIR}/translations)
+foreach(translation IN LISTS TRANSLATIONS)
+    get_filename_component(name ${translation} NAME)
+    record_origin(translations/${name} ${translation})
+endforeach()
 file(WRITE ${DEPLOY_DIR}/qt.conf "[Paths]\nPrefix = .\nPlugins = plugins\nTranslations = translations\n")
+record_origin(qt.conf program)
+
+# The program's licence, every bundled part's notice and licence text, and
+# the list of parts the release's bill of materials is made from.
+file(WRITE ${ORIGINS} "${origins}")
+execute_process(COMMAND ${PYTHON} ${NOTICES}
+                        --deploy ${DEPLOY_DIR} --origins ${ORIGINS} --qt-prefix ${QT_PREFIX}
+                        --program-licence ${PROGRAM_LICENCE} --program-version ${VERSION}
+                        --parts-json ${PARTS_JSON} --installer-licence ${INSTALLER_LICENCE}
+                RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "The licence notices of the Windows program's folder could not be made")
+endif()
 
 file(STRINGS ${SYSTEM_DLLS} system_dlls REGEX "^[^#]")
 string(TOLOWER "${system_dlls}" system_dlls)

@@ -49,14 +49,24 @@ endforeach()
 find_file(QUELT_QTBASE_HU qtbase_hu.qm
           PATHS /usr/share/qt6/translations NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 
+# The licence notices are written by a script of the system's own Python;
+# the installer's licence page shows the program's licence and a summary of
+# the notices, made with them (CPack wants the file to exist beforehand).
+find_program(QUELT_PYTHON python3 HINTS /usr/bin REQUIRED)
+set(QUELT_INSTALLER_LICENCE ${PROJECT_BINARY_DIR}/installer-licence.txt)
+if(NOT EXISTS ${QUELT_INSTALLER_LICENCE})
+    configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${QUELT_INSTALLER_LICENCE} COPYONLY)
+endif()
+
 # The folder the program runs from, assembled and checked after each build:
 # a DLL that something in it imports and that neither it nor Windows has
-# fails the build.
+# fails the build, and so does a file that belongs to no part of the notices.
 set(QUELT_DEPLOY_DIR ${PROJECT_BINARY_DIR}/deploy)
 add_custom_target(windows_deploy ALL
     COMMAND ${CMAKE_COMMAND}
         -DDEPLOY_DIR=${QUELT_DEPLOY_DIR}
         -DPROGRAM=$<TARGET_FILE:quelt-pontszamitas>
+        "-DPROGRAM_STATIC_LIBRARIES=$<TARGET_FILE:Qt6::EntryPointImplementation>"
         "-DLIBRARIES=$<TARGET_FILE:Qt6::Core>;$<TARGET_FILE:Qt6::Gui>;$<TARGET_FILE:Qt6::Widgets>;${QUELT_MINGW_RUNTIME}"
         "-DPLATFORM_PLUGINS=$<TARGET_FILE:Qt6::QWindowsIntegrationPlugin>"
         "-DSTYLE_PLUGINS=$<TARGET_FILE:Qt6::QWindowsVistaStylePlugin>"
@@ -64,8 +74,17 @@ add_custom_target(windows_deploy ALL
         -DSTRIP=${QUELT_MINGW_STRIP}
         -DOBJDUMP=${QUELT_MINGW_OBJDUMP}
         -DSYSTEM_DLLS=${PROJECT_SOURCE_DIR}/packaging/windows-system-dlls.txt
+        -DPYTHON=${QUELT_PYTHON}
+        -DNOTICES=${PROJECT_SOURCE_DIR}/packaging/windows_notices.py
+        -DORIGINS=${PROJECT_BINARY_DIR}/deploy-origins.tsv
+        -DQT_PREFIX=${QT6_INSTALL_PREFIX}
+        -DPROGRAM_LICENCE=${PROJECT_SOURCE_DIR}/LICENSE
+        -DVERSION=${PROJECT_VERSION}
+        -DPARTS_JSON=${PROJECT_BINARY_DIR}/windows-parts.json
+        -DINSTALLER_LICENCE=${QUELT_INSTALLER_LICENCE}
         -P ${PROJECT_SOURCE_DIR}/packaging/deploy_windows.cmake
     DEPENDS quelt-pontszamitas packaging/deploy_windows.cmake packaging/windows-system-dlls.txt
+            packaging/windows_notices.py LICENSE
     COMMENT "Assembling the Windows program's folder"
     VERBATIM)
 install(DIRECTORY ${QUELT_DEPLOY_DIR}/ DESTINATION .)
@@ -94,7 +113,7 @@ set(CPACK_PACKAGE_FILE_NAME ${QUELT_PACKAGE_NAME}-setup)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Quelt score calculator, with a Hungarian interface")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY "${QUELT_DISPLAY_NAME}")
 set(CPACK_PACKAGE_EXECUTABLES quelt-pontszamitas "${QUELT_DISPLAY_NAME}")
-set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_RESOURCE_FILE_LICENSE ${QUELT_INSTALLER_LICENCE})
 # A 64-bit installer for the 64-bit program: it needs no 32-bit Windows
 # layer (Wine's included), and is Unicode throughout. It stores no file times
 # (they would be the build's), so that any build gives the same bytes: the

@@ -4,24 +4,69 @@
 
 # Cross-compiler, Debian's Qt source and the host Qt whose tools (moc, uic,
 # rcc) the cross build runs; GoogleTest's sources for the tests; NSIS for the
-# installer; Wine, a virtual X server and the tools that drive and read it for
-# the tests.
+# installer; Python for the licence notices; Wine, a virtual X server and the
+# tools that drive and read it for the tests; 7-Zip to read the installer.
 QUELT_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix dpkg-dev cmake ninja-build perl qt6-base-dev
                         qt6-base-dev-tools qt6-translations-l10n googletest nsis zip unzip
-                        xz-utils wine wine64 xvfb xauth xdotool xclip imagemagick)
+                        xz-utils wine wine64 xvfb xauth xdotool xclip imagemagick python3
+                        p7zip-full)
 
 # Qt base as far as the program and its tests need it: Core, Gui, Widgets,
 # Test, the windows and offscreen platforms and the windowsvista style (the
 # offscreen platform draws text with FreeType, hence Qt's own copy of it).
 # Debian's source has no wintab, hence no tablet events; Direct2D goes only
 # together with DirectWrite 3, or the windows platform does not link.
+# Everything else the program does not use is left out: less to build, less to
+# ship, and fewer bundled parts to account for. Kept on purpose: accessibility,
+# translations, high-DPI, the clipboard with HTML, the message box, drag and
+# drop, tool tips, the combo box's completer; the ico and png image formats and
+# the XML stream reader for the tests; the Fusion style, which the tests'
+# offscreen platform asks for. Off: the MIME database and QMimeDatabase (GPL
+# data, unused), QProcess, shared memory, time zones, the date-time and
+# command-line parsers, the extra calendars and proxy models, the XML writer;
+# in Gui the PDF, ODF and Markdown writers and readers, QMovie and GIF, PPM
+# and XBM images, QPicture, the undo framework, QDesktopServices, the tray icon
+# and the file-system model; in Widgets style sheets and every widget, view and
+# dialog that neither the window nor the windowsvista style uses. Qt 6.4 does
+# not build without some it does not use: PCRE2, the main window, tool bar and
+# menu bar (its compatibility file includes them), button and group boxes (the
+# buttons' key handling), and what the windowsvista style names: radio buttons,
+# spin boxes, tab bars and widgets, stacked widgets, tree views, text edits and
+# the input dialog.
 QUELT_QT_CONFIGURE=(-release -shared -qt-host-path /usr -xplatform win32-g++
                     -nomake examples -nomake tests -no-opengl -no-feature-vulkan -no-dbus -no-icu
                     -no-zstd -no-pkg-config -no-feature-network -no-feature-sql
                     -no-feature-printsupport -no-feature-concurrent -no-feature-xml
                     -no-feature-tabletevent -no-feature-direct2d -no-feature-directwrite3
                     -qt-freetype -no-libjpeg -qt-zlib -qt-pcre -qt-libpng -qt-harfbuzz
-                    -qt-doubleconversion)
+                    -qt-doubleconversion
+                    -no-feature-mimetype -no-feature-process -no-feature-sharedmemory
+                    -no-feature-systemsemaphore -no-feature-timezone -no-feature-datetimeparser
+                    -no-feature-commandlineparser -no-feature-jalalicalendar
+                    -no-feature-hijricalendar -no-feature-identityproxymodel
+                    -no-feature-transposeproxymodel -no-feature-concatenatetablesproxymodel
+                    -no-feature-xmlstreamwriter
+                    -no-feature-pdf -no-feature-textodfwriter -no-feature-textmarkdownreader
+                    -no-feature-textmarkdownwriter -no-feature-movie -no-feature-gif
+                    -no-feature-imageformat_ppm -no-feature-imageformat_xbm -no-feature-picture
+                    -no-feature-undocommand -no-feature-desktopservices
+                    -no-feature-systemtrayicon -no-feature-filesystemmodel
+                    -no-feature-style-stylesheet -no-feature-treewidget
+                    -no-feature-listwidget -no-feature-tablewidget -no-feature-commandlinkbutton
+                    -no-feature-datetimeedit -no-feature-textbrowser
+                    -no-feature-splashscreen -no-feature-splitter -no-feature-lcdnumber
+                   
+                    -no-feature-fontcombobox
+                    -no-feature-toolbox
+                    -no-feature-dockwidget -no-feature-mdiarea
+                    -no-feature-progressbar -no-feature-dial
+                    -no-feature-scroller -no-feature-graphicsview -no-feature-graphicseffect
+                    -no-feature-syntaxhighlighter
+                    -no-feature-calendarwidget -no-feature-keysequenceedit
+                    -no-feature-colordialog -no-feature-filedialog -no-feature-fontdialog
+                    -no-feature-progressdialog -no-feature-errormessage
+                    -no-feature-wizard -no-feature-columnview
+                    -no-feature-datawidgetmapper -no-feature-fscompleter -no-feature-undoview)
 
 QUELT_CACHE=${XDG_CACHE_HOME:-$HOME/.cache}/quelt-pontszamitas
 
@@ -35,15 +80,18 @@ quelt_qt_source_version() {
 quelt_windows_qt_dir() {
     local key
     key=$( (quelt_qt_source_version; printf '%s\n' "${QUELT_QT_CONFIGURE[@]}";
-            cat "$QUELT_ROOT/cmake/mingw-w64-x86_64.cmake"; declare -f quelt_build_windows_qt) |
+            cat "$QUELT_ROOT/cmake/mingw-w64-x86_64.cmake";
+            declare -f quelt_build_windows_qt quelt_record_qt_provenance) |
           sha256sum | cut -c1-12)
     echo "$QUELT_CACHE/qt-$(quelt_qt_source_version | tr '+~:' '---')-win64-$key"
 }
 
 # Lists Debian's source packages in a private apt configuration, so that the
-# user's own apt sources and lists stay as they are.
-quelt_fetch_qt_source() {
-    local work=$1 version=$2
+# user's own apt sources and lists stay as they are, and fetches one into WORK:
+# WORK PACKAGE VERSION [APT-GET SOURCE OPTION...].
+quelt_fetch_source() {
+    local work=$1 package=$2 version=$3
+    shift 3
     local apt=$work/apt
     mkdir -p "$apt/sources.list.d" "$apt/lists/partial" "$apt/cache"
     if [ -f /etc/apt/sources.list.d/debian.sources ]; then
@@ -61,7 +109,11 @@ quelt_fetch_qt_source() {
         options+=(-o "APT::Sandbox::User=root")
     fi
     apt-get "${options[@]}" update
-    (cd "$work" && apt-get "${options[@]}" source "qt6-base=$version")
+    (cd "$work" && apt-get "${options[@]}" source "$@" "$package=$version")
+}
+
+quelt_fetch_qt_source() {
+    quelt_fetch_source "$1" qt6-base "$2"
 }
 
 # Builds the Windows Qt into the cache unless it is there, and sets
@@ -79,7 +131,8 @@ quelt_windows_qt() {
 quelt_build_windows_qt() {
     local version
     version=$(quelt_qt_source_version)
-    echo "Building Qt $version for Windows into $QUELT_WINDOWS_QT (about 35 minutes on two cores, once) ..."
+    echo "Building Qt $version for Windows into $QUELT_WINDOWS_QT (about 20 minutes on two idle cores, once) ..."
+    local started=$SECONDS
     rm -rf "$QUELT_WINDOWS_QT"
     local work=$QUELT_WINDOWS_QT.work
     rm -rf "$work"
@@ -106,8 +159,63 @@ quelt_build_windows_qt() {
         cmake --build . --parallel
         cmake --install .
     )
+    quelt_record_qt_provenance "$work" "$source" "$QUELT_WINDOWS_QT/share/quelt-provenance"
     rm -rf "$work"
     touch "$QUELT_WINDOWS_QT/.complete"
+    local took=$((SECONDS - started))
+    echo "Qt for Windows built in $((took / 60)) min $((took % 60)) s"
+}
+
+# Keeps what the licence notices of the Windows files are made from, beside
+# the Qt built: Debian's source package exactly as the build used it (it goes
+# beside the release files), the configure options, Qt's attribution files
+# with the licence texts they name, and for each Qt binary the Qt source files
+# it was compiled from (every source and header its objects read, from
+# Ninja's dependency log) with each file's SPDX licence line.
+quelt_record_qt_provenance() {
+    local work=$1 source=$2 into=$3
+    rm -rf "$into"
+    mkdir -p "$into/source" "$into/attributions" "$into/built-from"
+    cp "$work"/*.dsc "$work"/*.orig.tar.* "$work"/*.debian.tar.* "$into/source/"
+    printf '%s\n' "${QUELT_QT_CONFIGURE[@]}" >"$into/configure-options.txt"
+    cp "$work/build/config.summary" "$into/"
+    (
+        cd "$source"
+        cp --parents -r LICENSES debian/copyright "$into/attributions/"
+        local attribution
+        find src -name qt_attribution.json | sort | while read -r attribution; do
+            local dir
+            dir=$(dirname "$attribution")
+            cp --parents "$attribution" "$into/attributions/"
+            # The licence files each entry names, relative to its folder.
+            { sed -n 's/^ *"LicenseFiles\{0,1\}" *: *\[\{0,1\} *\(.*\)$/\1/p' "$attribution" |
+                  grep -o '"[^"]*"' || true; } | tr -d '"' | while read -r licence; do
+                    if [ -f "$dir/$licence" ]; then
+                        cp --parents "$(realpath --relative-to=. "$dir/$licence")" "$into/attributions/"
+                    fi
+                done
+        done
+    )
+    (
+        cd "$work/build"
+        local output
+        ninja -t targets all | sed -n 's/^\(\(bin\|plugins\/[^/]*\)\/[^/:]*\.dll\|lib\/libQt6EntryPoint\.a\): .*/\1/p' |
+            sort -u | while read -r output; do
+                mkdir -p "$(dirname "$into/built-from/$output")"
+                local inputs
+                inputs=$(ninja -t inputs "$output")
+                {
+                    grep -F "$source/" <<<"$inputs" || true
+                    # shellcheck disable=SC2046
+                    ninja -t deps $(grep -E '\.(obj|gch)$' <<<"$inputs") | sed -n 's/^    //p'
+                } | sed -n "s|^$source/||p" | sort -u | while read -r file; do
+                    local spdx
+                    spdx=$(grep -m 1 -o 'SPDX-License-Identifier: .*' "$source/$file" 2>/dev/null |
+                           sed 's/^SPDX-License-Identifier: *//; s/ *\*\/.*$//; s/[[:space:]]*$//' || true)
+                    printf '%s\t%s\n' "$file" "$spdx"
+                done >"$into/built-from/$output.tsv"
+            done
+    )
 }
 
 # Builds and packs the Windows program with the given preset (windows, or
@@ -125,4 +233,71 @@ quelt_build_windows() {
     fi
     cmake --build --preset "$preset"
     cpack --preset "$preset"
+}
+
+# Packs the sources as they are on disk (without the build and Git folders)
+# as a tar.gz that any copy of them packs to the same bytes: ARCHIVE PREFIX.
+quelt_source_archive() {
+    local archive=$1 prefix=$2
+    local list
+    list=$(mktemp)
+    (cd "$QUELT_ROOT" && find . \( -path ./build -o -path ./.git \) -prune -o \
+        \( -type f -o -type l \) -print | sed 's|^\./||' | LC_ALL=C sort >"$list")
+    tar --create --directory "$QUELT_ROOT" --no-recursion --files-from "$list" --format gnu \
+        --transform "flags=r;s|^|$prefix/|" --mtime "@$SOURCE_DATE_EPOCH" --owner 0 \
+        --group 0 --numeric-owner --mode go=u-w | gzip -n -9 >"$archive"
+    rm -f "$list"
+}
+
+# Copies the description file (.dsc) of Debian's source package of the
+# installed Qt translations, the source of the qtbase_hu.qm that the Windows
+# files ship, into FOLDER, downloaded once into the cache and checked against
+# the hash Debian's signed source index gives. Its tarballs are not on the
+# package mirror this is built with; the notices say where Debian keeps them.
+quelt_translations_source() {
+    local into=$1
+    local package version
+    package=$(dpkg-query -W -f='${source:Package}' qt6-translations-l10n)
+    version=$(dpkg-query -W -f='${source:Version}' qt6-translations-l10n)
+    local kept=$QUELT_CACHE/sources/${package}_$version
+    if [ ! -f "$kept/.complete" ]; then
+        rm -rf "$kept"
+        mkdir -p "$kept"
+        local uri name size hash
+        read -r uri name size hash < <(quelt_fetch_source "$kept" "$package" "$version" \
+            --print-uris | grep "\.dsc'" | tr -d "'")
+        /usr/lib/apt/apt-helper download-file "$uri" "$kept/$name" "$hash" >/dev/null
+        rm -rf "$kept/apt"
+        touch "$kept/.complete"
+    fi
+    cp "$kept"/*.dsc "$into/"
+}
+
+# Node.js with npm for the bill of materials' validator, which needs 20.18 or
+# later (Debian 12's own is older).
+quelt_require_node() {
+    if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+        quelt_require_packages nodejs npm
+    fi
+    if ! node -e 'const [a, b] = process.versions.node.split(".").map(Number);
+                  process.exit(a > 20 || (a === 20 && b >= 18) ? 0 : 1)'; then
+        echo "The bill of materials' validator needs Node.js 20.18 or later; this is $(node --version)" >&2
+        exit 1
+    fi
+}
+
+# Checks a CycloneDX JSON bill of materials with the CycloneDX library's
+# validator against the schemas it bundles (installed once into the cache).
+quelt_validate_bom() {
+    local validator=$QUELT_CACHE/cyclonedx-library-10.3.0
+    if [ ! -f "$validator/.complete" ]; then
+        rm -rf "$validator"
+        mkdir -p "$validator"
+        npm install --prefix "$validator" --no-audit --no-fund --no-save \
+            @cyclonedx/cyclonedx-library@10.3.0 ajv@8.20.0 ajv-formats@3.0.1 \
+            ajv-formats-draft2019@1.6.1 >/dev/null
+        touch "$validator/.complete"
+    fi
+    cp "$QUELT_ROOT/packaging/validate_bom.mjs" "$validator/"
+    node "$validator/validate_bom.mjs" "$1"
 }
