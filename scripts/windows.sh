@@ -241,7 +241,7 @@ quelt_source_archive() {
     local archive=$1 prefix=$2
     local list
     list=$(mktemp)
-    (cd "$QUELT_ROOT" && find . \( -path ./build -o -path ./.git \) -prune -o \
+    (cd "$QUELT_ROOT" && find . \( -path ./build -o -path ./.git -o -name __pycache__ \) -prune -o \
         \( -type f -o -type l \) -print | sed 's|^\./||' | LC_ALL=C sort >"$list")
     tar --create --directory "$QUELT_ROOT" --no-recursion --files-from "$list" --format gnu \
         --transform "flags=r;s|^|$prefix/|" --mtime "@$SOURCE_DATE_EPOCH" --owner 0 \
