@@ -51,9 +51,10 @@ def main():
     zipped = files_under(zipped_root)
     subprocess.run(["7z", "x", "-y", f"-o{work / 'installer'}", str(installer)], check=True,
                    stdout=subprocess.DEVNULL)
-    # NSIS's own helpers, which the installer unpacks for itself only.
+    # NSIS's own: the helpers the installer unpacks for itself, and the
+    # uninstaller it writes.
     installed = {name: path for name, path in files_under(work / "installer").items()
-                 if not name.startswith("$")}
+                 if not name.startswith("$") and name != "Uninstall.exe"}
     check(set(zipped) == set(installed),
           f"the zip and the installer hold other files: {sorted(set(zipped) ^ set(installed))}")
 
