@@ -294,32 +294,31 @@ class Notices:
         })
         return part_id
 
+    def qt_binary(self, shipped, path):
+        """The parts of a Qt binary (a DLL, or a static library linked into SHIPPED)."""
+        relative = Path(path).resolve().relative_to(self.qt_prefix.resolve()).as_posix()
+        record = self.provenance / "built-from" / f"{relative}.tsv"
+        if not record.is_file():
+            fail(f"{shipped}: no record of what {relative} was built from")
+        parts = qt_binary_parts(record, self.attributions, self.qt_version)
+        for part_id, entry in parts.items():
+            self.qt_part(part_id, entry)
+        return list(parts)
+
     def trace(self, shipped, origin, statics):
         """The parts of one shipped file."""
         held = []
         if origin == PROGRAM_ORIGIN:
             held.append(self.program_part())
         elif Path(origin).resolve().is_relative_to(self.qt_prefix.resolve()):
-            relative = Path(origin).resolve().relative_to(self.qt_prefix.resolve()).as_posix()
-            record = self.provenance / "built-from" / f"{relative}.tsv"
-            if not record.is_file():
-                fail(f"{shipped}: no record of what {relative} was built from")
-            for part_id, entry in qt_binary_parts(record, self.attributions,
-                                                  self.qt_version).items():
-                self.qt_part(part_id, entry)
-                held.append(part_id)
+            held += self.qt_binary(shipped, origin)
         else:
             package = debian_package_of(origin)
             if package is None:
                 fail(f"{shipped}: {origin} belongs to no part")
             held.append(self.debian_part(package))
         for static in statics:
-            relative = Path(static).resolve().relative_to(self.qt_prefix.resolve()).as_posix()
-            record = self.provenance / "built-from" / f"{relative}.tsv"
-            for part_id, entry in qt_binary_parts(record, self.attributions,
-                                                  self.qt_version).items():
-                self.qt_part(part_id, entry)
-                held.append(part_id)
+            held += self.qt_binary(shipped, static)
         if shipped.endswith((".exe", ".dll")):
             # MinGW-w64's start-up code is linked into every binary it builds.
             held.append(self.debian_part(debian_package_of(
