@@ -47,14 +47,13 @@ def part_component(part_id, part, version):
     if part.get("copyright"):
         component["copyright"] = part["copyright"]
     source = part.get("source")
-    if source == "qt6-base":
-        qt_version = part["origin"].split("qt6-base ")[1].split(" ")[0]
-        component["properties"] = [{"name": "quelt:bundled-in",
-                                    "value": f"pkg:deb/debian/qt6-base@{qt_version}?arch=source"}]
-        if part_id == "qt6-base":
-            component["purl"] = f"pkg:deb/debian/qt6-base@{qt_version}?arch=source"
-    elif source:
-        component["purl"] = f"pkg:deb/debian/{source}@{part['source_version']}?arch=source"
+    if source:
+        purl = f"pkg:deb/debian/{source}@{part['source_version']}?arch=source"
+        # A library bundled in Qt comes in Qt's source package, not as one of its own.
+        if part_id.startswith(f"{source}/"):
+            component["properties"] = [{"name": "quelt:bundled-in", "value": purl}]
+        else:
+            component["purl"] = purl
     elif part_id == PROGRAM:
         component["version"] = version
     return component

@@ -269,7 +269,7 @@ class Notices:
                       + (f" ({entry['_dir']})" if entry["_dir"] else ""),
             "homepage": entry.get("Homepage", ""),
             "supplier": "Debian (qt6-base source package)",
-            "source": "qt6-base",
+            "source": "qt6-base", "source_version": self.qt_debian_version,
             "texts": texts,
         })
 

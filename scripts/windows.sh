@@ -33,40 +33,33 @@ QUELT_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix dpkg-dev cmake ninja-build pe
 # buttons' key handling), and what the windowsvista style names: radio buttons,
 # spin boxes, tab bars and widgets, stacked widgets, tree views, text edits and
 # the input dialog.
-QUELT_QT_CONFIGURE=(-release -shared -qt-host-path /usr -xplatform win32-g++
-                    -nomake examples -nomake tests -no-opengl -no-feature-vulkan -no-dbus -no-icu
-                    -no-zstd -no-pkg-config -no-feature-network -no-feature-sql
-                    -no-feature-printsupport -no-feature-concurrent -no-feature-xml
-                    -no-feature-tabletevent -no-feature-direct2d -no-feature-directwrite3
-                    -qt-freetype -no-libjpeg -qt-zlib -qt-pcre -qt-libpng -qt-harfbuzz
-                    -qt-doubleconversion
-                    -no-feature-mimetype -no-feature-process -no-feature-sharedmemory
-                    -no-feature-systemsemaphore -no-feature-timezone -no-feature-datetimeparser
-                    -no-feature-commandlineparser -no-feature-jalalicalendar
-                    -no-feature-hijricalendar -no-feature-identityproxymodel
-                    -no-feature-transposeproxymodel -no-feature-concatenatetablesproxymodel
-                    -no-feature-xmlstreamwriter
+QUELT_QT_CONFIGURE=(-release -shared -qt-host-path /usr -xplatform win32-g++ -nomake examples
+                    -nomake tests -no-opengl -no-feature-vulkan -no-dbus -no-icu -no-zstd
+                    -no-pkg-config -no-feature-network -no-feature-sql -no-feature-printsupport
+                    -no-feature-concurrent -no-feature-xml -no-feature-tabletevent
+                    -no-feature-direct2d -no-feature-directwrite3 -qt-freetype -no-libjpeg -qt-zlib
+                    -qt-pcre -qt-libpng -qt-harfbuzz -qt-doubleconversion -no-feature-mimetype
+                    -no-feature-process -no-feature-sharedmemory -no-feature-systemsemaphore
+                    -no-feature-timezone -no-feature-datetimeparser -no-feature-commandlineparser
+                    -no-feature-jalalicalendar -no-feature-hijricalendar
+                    -no-feature-identityproxymodel -no-feature-transposeproxymodel
+                    -no-feature-concatenatetablesproxymodel -no-feature-xmlstreamwriter
                     -no-feature-pdf -no-feature-textodfwriter -no-feature-textmarkdownreader
                     -no-feature-textmarkdownwriter -no-feature-movie -no-feature-gif
                     -no-feature-imageformat_ppm -no-feature-imageformat_xbm -no-feature-picture
-                    -no-feature-undocommand -no-feature-desktopservices
-                    -no-feature-systemtrayicon -no-feature-filesystemmodel
-                    -no-feature-style-stylesheet -no-feature-treewidget
+                    -no-feature-undocommand -no-feature-desktopservices -no-feature-systemtrayicon
+                    -no-feature-filesystemmodel -no-feature-style-stylesheet -no-feature-treewidget
                     -no-feature-listwidget -no-feature-tablewidget -no-feature-commandlinkbutton
-                    -no-feature-datetimeedit -no-feature-textbrowser
-                    -no-feature-splashscreen -no-feature-splitter -no-feature-lcdnumber
-                   
-                    -no-feature-fontcombobox
-                    -no-feature-toolbox
-                    -no-feature-dockwidget -no-feature-mdiarea
-                    -no-feature-progressbar -no-feature-dial
-                    -no-feature-scroller -no-feature-graphicsview -no-feature-graphicseffect
-                    -no-feature-syntaxhighlighter
-                    -no-feature-calendarwidget -no-feature-keysequenceedit
-                    -no-feature-colordialog -no-feature-filedialog -no-feature-fontdialog
-                    -no-feature-progressdialog -no-feature-errormessage
-                    -no-feature-wizard -no-feature-columnview
-                    -no-feature-datawidgetmapper -no-feature-fscompleter -no-feature-undoview)
+                    -no-feature-datetimeedit -no-feature-textbrowser -no-feature-splashscreen
+                    -no-feature-splitter -no-feature-lcdnumber -no-feature-fontcombobox
+                    -no-feature-toolbox -no-feature-dockwidget -no-feature-mdiarea
+                    -no-feature-progressbar -no-feature-dial -no-feature-scroller
+                    -no-feature-graphicsview -no-feature-graphicseffect
+                    -no-feature-syntaxhighlighter -no-feature-calendarwidget
+                    -no-feature-keysequenceedit -no-feature-colordialog -no-feature-filedialog
+                    -no-feature-fontdialog -no-feature-progressdialog -no-feature-errormessage
+                    -no-feature-wizard -no-feature-columnview -no-feature-datawidgetmapper
+                    -no-feature-fscompleter -no-feature-undoview)
 
 QUELT_CACHE=${XDG_CACHE_HOME:-$HOME/.cache}/quelt-pontszamitas
 
