@@ -124,7 +124,7 @@ quelt_windows_qt() {
 quelt_build_windows_qt() {
     local version
     version=$(quelt_qt_source_version)
-    echo "Building Qt $version for Windows into $QUELT_WINDOWS_QT (about 20 minutes on two idle cores, once) ..."
+    echo "Building Qt $version for Windows into $QUELT_WINDOWS_QT (about 30 minutes on two idle cores, once) ..."
     local started=$SECONDS
     rm -rf "$QUELT_WINDOWS_QT"
     local work=$QUELT_WINDOWS_QT.work
