@@ -201,12 +201,25 @@ quelt_record_qt_provenance() {
                     grep -F "$source/" <<<"$inputs" || true
                     # shellcheck disable=SC2046
                     ninja -t deps $(grep -E '\.(obj|gch)$' <<<"$inputs") | sed -n 's/^    //p'
-                } | sed -n "s|^$source/||p" | sort -u | while read -r file; do
-                    local spdx
-                    spdx=$(grep -m 1 -o 'SPDX-License-Identifier: .*' "$source/$file" 2>/dev/null |
-                           sed 's/^SPDX-License-Identifier: *//; s/ *\*\/.*$//; s/[[:space:]]*$//' || true)
-                    printf '%s\t%s\n' "$file" "$spdx"
-                done >"$into/built-from/$output.tsv"
+                } | sed -n "s|^$source/||p" | sort -u |
+                    LC_ALL=C awk -v root="$source/" '
+                        # One awk for the thousands of files: a process or
+                        # three for each took minutes.
+                        {
+                            spdx = ""
+                            path = root $0
+                            while ((getline line < path) > 0) {
+                                if (match(line, /SPDX-License-Identifier: .*/)) {
+                                    spdx = substr(line, RSTART)
+                                    sub(/^SPDX-License-Identifier: */, "", spdx)
+                                    sub(/ *\*\/.*$/, "", spdx)
+                                    sub(/[[:space:]]*$/, "", spdx)
+                                    break
+                                }
+                            }
+                            close(path)
+                            printf "%s\t%s\n", $0, spdx
+                        }' >"$into/built-from/$output.tsv"
             done
     )
 }
