@@ -51,7 +51,8 @@ record_origin(qt.conf program)
 # The program's licence, every bundled part's notice and licence text, and
 # the list of parts the release's bill of materials is made from.
 file(WRITE ${ORIGINS} "${origins}")
-execute_process(COMMAND ${PYTHON} ${NOTICES}
+execute_process(COMMAND ${CMAKE_COMMAND} -E env PYTHONPATH=${LICENCE_TOOLS}
+                        ${PYTHON} -m quelt_release notices
                         --deploy ${DEPLOY_DIR} --origins ${ORIGINS} --qt-prefix ${QT_PREFIX}
                         --program-licence ${PROGRAM_LICENCE} --program-version ${VERSION}
                         --parts-json ${PARTS_JSON} --installer-licence ${INSTALLER_LICENCE}

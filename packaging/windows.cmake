@@ -49,10 +49,12 @@ endforeach()
 find_file(QUELT_QTBASE_HU qtbase_hu.qm
           PATHS /usr/share/qt6/translations NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 
-# The licence notices are written by a script of the system's own Python;
+# The licence notices are written by the release's licence tools
+# (packaging/quelt_release), run with the system's own Python;
 # the installer's licence page shows the program's licence and a summary of
 # the notices, made with them (CPack wants the file to exist beforehand).
 find_program(QUELT_PYTHON python3 HINTS /usr/bin REQUIRED)
+file(GLOB QUELT_LICENCE_TOOLS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/packaging/quelt_release/*.py)
 set(QUELT_INSTALLER_LICENCE ${PROJECT_BINARY_DIR}/installer-licence.txt)
 if(NOT EXISTS ${QUELT_INSTALLER_LICENCE})
     configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${QUELT_INSTALLER_LICENCE} COPYONLY)
@@ -75,7 +77,7 @@ add_custom_target(windows_deploy ALL
         -DOBJDUMP=${QUELT_MINGW_OBJDUMP}
         -DSYSTEM_DLLS=${PROJECT_SOURCE_DIR}/packaging/windows-system-dlls.txt
         -DPYTHON=${QUELT_PYTHON}
-        -DNOTICES=${PROJECT_SOURCE_DIR}/packaging/windows_notices.py
+        -DLICENCE_TOOLS=${PROJECT_SOURCE_DIR}/packaging
         -DORIGINS=${PROJECT_BINARY_DIR}/deploy-origins.tsv
         -DQT_PREFIX=${QT6_INSTALL_PREFIX}
         -DPROGRAM_LICENCE=${PROJECT_SOURCE_DIR}/LICENSE
@@ -84,7 +86,7 @@ add_custom_target(windows_deploy ALL
         -DINSTALLER_LICENCE=${QUELT_INSTALLER_LICENCE}
         -P ${PROJECT_SOURCE_DIR}/packaging/deploy_windows.cmake
     DEPENDS quelt-pontszamitas packaging/deploy_windows.cmake packaging/windows-system-dlls.txt
-            packaging/windows_notices.py LICENSE
+            ${QUELT_LICENCE_TOOLS} LICENSE
     COMMENT "Assembling the Windows program's folder"
     VERBATIM)
 install(DIRECTORY ${QUELT_DEPLOY_DIR}/ DESTINATION .)

@@ -73,10 +73,11 @@ QUELT_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-
                       libgl-dev googletest libgtest-dev libx11-dev fonts-dejavu-core
                       fonts-liberation2 qt6-translations-l10n python3-fonttools)
 # What running the tests needs besides: a virtual X server, a keyboard driver
-# for it, a headless Wayland compositor with Qt's Wayland platform, and the
-# tools that check the install and build and check the package.
+# for it, a headless Wayland compositor with Qt's Wayland platform, the tools
+# that check the install and build and check the package, and the JSON schema
+# validator the release's tools check the bill of materials with.
 QUELT_TEST_PACKAGES=(desktop-file-utils appstream lintian man-db dpkg-dev file xvfb xauth xdotool
-                     weston qt6-wayland)
+                     weston qt6-wayland python3-jsonschema)
 
 # Configures (once) and builds with the given preset: the named targets, or
 # everything.

@@ -9,7 +9,7 @@
 QUELT_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix dpkg-dev cmake ninja-build perl qt6-base-dev
                         qt6-base-dev-tools qt6-translations-l10n googletest nsis zip unzip
                         xz-utils wine wine64 xvfb xauth xdotool xclip imagemagick python3
-                        p7zip-full)
+                        p7zip-full patch)
 
 # Qt base as far as the program and its tests need it: Core, Gui, Widgets,
 # Test, the windows and offscreen platforms and the windowsvista style (the
@@ -19,11 +19,13 @@ QUELT_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix dpkg-dev cmake ninja-build pe
 # Everything else the program does not use is left out: less to build, less to
 # ship, and fewer bundled parts to account for. Kept on purpose: accessibility,
 # translations, high-DPI, the clipboard with HTML, the message box, drag and
-# drop, tool tips, the combo box's completer; the ico and png image formats and
-# the XML stream reader for the tests; the Fusion style, which the tests'
-# offscreen platform asks for. Off: the MIME database and QMimeDatabase (GPL
-# data, unused), QProcess, shared memory, time zones, the date-time and
-# command-line parsers, the extra calendars and proxy models, the XML writer;
+# drop, tool tips, the combo box's completer; the ico and png image formats for
+# the tests; the Fusion style, which the tests' offscreen platform asks for.
+# Off: the MIME database and QMimeDatabase (GPL data, unused), QProcess, shared
+# memory, time zones, the date-time and command-line parsers, the extra
+# calendars and proxy models, the XML stream reader and writer (the reader's
+# published flaws go with it; only the Linux build's test of the SVG icon reads
+# XML, and the Windows files have no SVG);
 # in Gui the PDF, ODF and Markdown writers and readers, QMovie and GIF, PPM
 # and XBM images, QPicture, the undo framework, QDesktopServices, the tray icon
 # and the file-system model; in Widgets style sheets and every widget, view and
@@ -43,7 +45,8 @@ QUELT_QT_CONFIGURE=(-release -shared -qt-host-path /usr -xplatform win32-g++ -no
                     -no-feature-timezone -no-feature-datetimeparser -no-feature-commandlineparser
                     -no-feature-jalalicalendar -no-feature-hijricalendar
                     -no-feature-identityproxymodel -no-feature-transposeproxymodel
-                    -no-feature-concatenatetablesproxymodel -no-feature-xmlstreamwriter
+                    -no-feature-concatenatetablesproxymodel -no-feature-xmlstream
+                    -no-feature-xmlstreamreader -no-feature-xmlstreamwriter
                     -no-feature-pdf -no-feature-textodfwriter -no-feature-textmarkdownreader
                     -no-feature-textmarkdownwriter -no-feature-movie -no-feature-gif
                     -no-feature-imageformat_ppm -no-feature-imageformat_xbm -no-feature-picture
@@ -68,15 +71,28 @@ quelt_qt_source_version() {
     dpkg-query -W -f='${source:Version}' qt6-base-dev
 }
 
-# Where the Windows Qt of this version, these options and this recipe lives;
-# the name changes with any of them, so a change builds a new one beside the old.
+# Where the Windows Qt of this version, these options, these patches and this
+# recipe lives; the name changes with any of them, so a change builds a new one
+# beside the old. The licence and security tools under packaging/ read what the
+# build recorded later, when the program's folder is made: a change in them
+# builds no Qt.
 quelt_windows_qt_dir() {
     local key
     key=$( (quelt_qt_source_version; printf '%s\n' "${QUELT_QT_CONFIGURE[@]}";
             cat "$QUELT_ROOT/cmake/mingw-w64-x86_64.cmake";
-            declare -f quelt_build_windows_qt quelt_record_qt_provenance) |
+            quelt_qt_patches | while read -r patch; do cat "$patch"; done;
+            declare -f quelt_qt_patches quelt_build_windows_qt quelt_record_qt_build) |
           sha256sum | cut -c1-12)
     echo "$QUELT_CACHE/qt-$(quelt_qt_source_version | tr '+~:' '---')-win64-$key"
+}
+
+# The security fixes applied to Debian's Qt source before it is built, in the
+# order of their series file: one path a line.
+quelt_qt_patches() {
+    local dir=$QUELT_ROOT/patches/qt6-base
+    sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "$dir/series" | while read -r name; do
+        echo "$dir/$name"
+    done
 }
 
 # Lists Debian's source packages in a private apt configuration, so that the
@@ -133,6 +149,13 @@ quelt_build_windows_qt() {
     quelt_fetch_qt_source "$work" "$version"
     local source
     source=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
+    # Exactly as written: a patch that does not apply stops the build.
+    local patch
+    while read -r patch; do
+        echo "Applying $(basename "$patch")"
+        patch --directory "$source" --strip 1 --fuzz 0 --forward --batch --quiet \
+            --no-backup-if-mismatch <"$patch"
+    done < <(quelt_qt_patches)
     # The installed Qt names its toolchain file by its absolute path, so the
     # file lives beside it.
     cp "$QUELT_ROOT/cmake/mingw-w64-x86_64.cmake" "$QUELT_WINDOWS_QT/"
@@ -152,24 +175,31 @@ quelt_build_windows_qt() {
         cmake --build . --parallel
         cmake --install .
     )
-    quelt_record_qt_provenance "$work" "$source" "$QUELT_WINDOWS_QT/share/quelt-provenance"
+    quelt_record_qt_build "$work" "$source" "$QUELT_WINDOWS_QT/share/quelt-provenance"
     rm -rf "$work"
     touch "$QUELT_WINDOWS_QT/.complete"
     local took=$((SECONDS - started))
     echo "Qt for Windows built in $((took / 60)) min $((took % 60)) s"
 }
 
-# Keeps what the licence notices of the Windows files are made from, beside
-# the Qt built: Debian's source package exactly as the build used it (it goes
-# beside the release files), the configure options, Qt's attribution files
-# with the licence texts they name, and for each Qt binary the Qt source files
-# it was compiled from (every source and header its objects read, from
-# Ninja's dependency log) with each file's SPDX licence line.
-quelt_record_qt_provenance() {
+# Keeps the raw facts the licence notices and the security triage of the
+# Windows files are made from, beside the Qt built: Debian's source package
+# exactly as the build used it (it goes beside the release files) and the
+# patches applied to it, the configure options and summary, Qt's attribution
+# files with the licence files they name, and for each Qt binary the list of
+# Qt source files it was compiled from (every source and header its objects
+# read, from Ninja's dependency log), with a copy of those files as compiled.
+# What any of it means is worked out by packaging/quelt_release, later.
+quelt_record_qt_build() {
     local work=$1 source=$2 into=$3
     rm -rf "$into"
-    mkdir -p "$into/source" "$into/attributions" "$into/built-from"
+    mkdir -p "$into/source" "$into/patches" "$into/attributions" "$into/built-from" "$into/tree"
     cp "$work"/*.dsc "$work"/*.orig.tar.* "$work"/*.debian.tar.* "$into/source/"
+    local patch
+    quelt_qt_patches | while read -r patch; do
+        cp "$patch" "$into/patches/"
+        basename "$patch" >>"$into/patches/series"
+    done
     printf '%s\n' "${QUELT_QT_CONFIGURE[@]}" >"$into/configure-options.txt"
     cp "$work/build/config.summary" "$into/"
     (
@@ -201,27 +231,11 @@ quelt_record_qt_provenance() {
                     grep -F "$source/" <<<"$inputs" || true
                     # shellcheck disable=SC2046
                     ninja -t deps $(grep -E '\.(obj|gch)$' <<<"$inputs") | sed -n 's/^    //p'
-                } | sed -n "s|^$source/||p" | sort -u |
-                    LC_ALL=C awk -v root="$source/" '
-                        # One awk for the thousands of files: a process or
-                        # three for each took minutes.
-                        {
-                            spdx = ""
-                            path = root $0
-                            while ((getline line < path) > 0) {
-                                if (match(line, /SPDX-License-Identifier: .*/)) {
-                                    spdx = substr(line, RSTART)
-                                    sub(/^SPDX-License-Identifier: */, "", spdx)
-                                    sub(/ *\*\/.*$/, "", spdx)
-                                    sub(/[[:space:]]*$/, "", spdx)
-                                    break
-                                }
-                            }
-                            close(path)
-                            printf "%s\t%s\n", $0, spdx
-                        }' >"$into/built-from/$output.tsv"
+                } | sed -n "s|^$source/||p" | LC_ALL=C sort -u >"$into/built-from/$output.txt"
             done
     )
+    find "$into/built-from" -name '*.txt' -exec cat {} + | LC_ALL=C sort -u |
+        tar --create --directory "$source" --files-from - | tar --extract --directory "$into/tree"
 }
 
 # Builds and packs the Windows program with the given preset (windows, or
@@ -239,71 +253,4 @@ quelt_build_windows() {
     fi
     cmake --build --preset "$preset"
     cpack --preset "$preset"
-}
-
-# Packs the sources as they are on disk (without the build and Git folders)
-# as a tar.gz that any copy of them packs to the same bytes: ARCHIVE PREFIX.
-quelt_source_archive() {
-    local archive=$1 prefix=$2
-    local list
-    list=$(mktemp)
-    (cd "$QUELT_ROOT" && find . \( -path ./build -o -path ./.git -o -name __pycache__ \) -prune -o \
-        \( -type f -o -type l \) -print | sed 's|^\./||' | LC_ALL=C sort >"$list")
-    tar --create --directory "$QUELT_ROOT" --no-recursion --files-from "$list" --format gnu \
-        --transform "flags=r;s|^|$prefix/|" --mtime "@$SOURCE_DATE_EPOCH" --owner 0 \
-        --group 0 --numeric-owner --mode go=u-w | gzip -n -9 >"$archive"
-    rm -f "$list"
-}
-
-# Copies the description file (.dsc) of Debian's source package of the
-# installed Qt translations, the source of the qtbase_hu.qm that the Windows
-# files ship, into FOLDER, downloaded once into the cache and checked against
-# the hash Debian's signed source index gives. Its tarballs are not on the
-# package mirror this is built with; the notices say where Debian keeps them.
-quelt_translations_source() {
-    local into=$1
-    local package version
-    package=$(dpkg-query -W -f='${source:Package}' qt6-translations-l10n)
-    version=$(dpkg-query -W -f='${source:Version}' qt6-translations-l10n)
-    local kept=$QUELT_CACHE/sources/${package}_$version
-    if [ ! -f "$kept/.complete" ]; then
-        rm -rf "$kept"
-        mkdir -p "$kept"
-        local uri name size hash
-        read -r uri name size hash < <(quelt_fetch_source "$kept" "$package" "$version" \
-            --print-uris | grep "\.dsc'" | tr -d "'")
-        /usr/lib/apt/apt-helper download-file "$uri" "$kept/$name" "$hash" >/dev/null
-        rm -rf "$kept/apt"
-        touch "$kept/.complete"
-    fi
-    cp "$kept"/*.dsc "$into/"
-}
-
-# Node.js with npm for the bill of materials' validator, which needs 20.18 or
-# later (Debian 12's own is older).
-quelt_require_node() {
-    if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
-        quelt_require_packages nodejs npm
-    fi
-    if ! node -e 'const [a, b] = process.versions.node.split(".").map(Number);
-                  process.exit(a > 20 || (a === 20 && b >= 18) ? 0 : 1)'; then
-        echo "The bill of materials' validator needs Node.js 20.18 or later; this is $(node --version)" >&2
-        exit 1
-    fi
-}
-
-# Checks a CycloneDX JSON bill of materials with the CycloneDX library's
-# validator against the schemas it bundles (installed once into the cache).
-quelt_validate_bom() {
-    local validator=$QUELT_CACHE/cyclonedx-library-10.3.0
-    if [ ! -f "$validator/.complete" ]; then
-        rm -rf "$validator"
-        mkdir -p "$validator"
-        npm install --prefix "$validator" --no-audit --no-fund --no-save \
-            @cyclonedx/cyclonedx-library@10.3.0 ajv@8.20.0 ajv-formats@3.0.1 \
-            ajv-formats-draft2019@1.6.1 >/dev/null
-        touch "$validator/.complete"
-    fi
-    cp "$QUELT_ROOT/packaging/validate_bom.mjs" "$validator/"
-    node "$validator/validate_bom.mjs" "$1"
 }
