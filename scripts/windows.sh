@@ -95,13 +95,11 @@ quelt_qt_patches() {
     done
 }
 
-# Lists Debian's source packages in a private apt configuration, so that the
-# user's own apt sources and lists stay as they are, and fetches one into WORK:
-# WORK PACKAGE VERSION [APT-GET SOURCE OPTION...].
-quelt_fetch_source() {
-    local work=$1 package=$2 version=$3
-    shift 3
-    local apt=$work/apt
+# Sets QUELT_SOURCE_APT to the options of a private apt configuration under
+# WORK that lists Debian's source packages, and updates its lists, so that the
+# user's own apt sources and lists stay as they are.
+quelt_source_apt() {
+    local apt=$1/apt
     mkdir -p "$apt/sources.list.d" "$apt/lists/partial" "$apt/cache"
     if [ -f /etc/apt/sources.list.d/debian.sources ]; then
         sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources \
@@ -109,16 +107,24 @@ quelt_fetch_source() {
     else
         sed -n 's/^deb /deb-src /p' /etc/apt/sources.list > "$apt/sources.list.d/debian-src.list"
     fi
-    local options=(-o "Dir::Etc::sourcelist=/dev/null"
-                   -o "Dir::Etc::sourceparts=$apt/sources.list.d"
-                   -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache"
-                   -o "Dir::Cache::pkgcache=" -o "Dir::Cache::srcpkgcache=")
+    QUELT_SOURCE_APT=(-o "Dir::Etc::sourcelist=/dev/null"
+                      -o "Dir::Etc::sourceparts=$apt/sources.list.d"
+                      -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache"
+                      -o "Dir::Cache::pkgcache=" -o "Dir::Cache::srcpkgcache=")
     if [ "$(id -u)" -eq 0 ]; then
         # The download sandbox user cannot write into root's home.
-        options+=(-o "APT::Sandbox::User=root")
+        QUELT_SOURCE_APT+=(-o "APT::Sandbox::User=root")
     fi
-    apt-get "${options[@]}" update
-    (cd "$work" && apt-get "${options[@]}" source "$@" "$package=$version")
+    apt-get "${QUELT_SOURCE_APT[@]}" update
+}
+
+# Fetches one of Debian's source packages into WORK: WORK PACKAGE VERSION
+# [APT-GET SOURCE OPTION...].
+quelt_fetch_source() {
+    local work=$1 package=$2 version=$3
+    shift 3
+    quelt_source_apt "$work"
+    (cd "$work" && apt-get "${QUELT_SOURCE_APT[@]}" source "$@" "$package=$version")
 }
 
 quelt_fetch_qt_source() {

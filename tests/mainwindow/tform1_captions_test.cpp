@@ -21,18 +21,20 @@ protected:
     }
 };
 
-TEST_F(TForm1CaptionsTest, RunsWithTheIntendedFontAtEightPoints)
+TEST_F(TForm1CaptionsTest, RunsWithTheFontItsSetUpNames)
 {
     // The family asked for tells which candidate the window's font choice
     // took; the family drawn may also come from the system's own fallback.
+    if (!qEnvironmentVariableIsSet("QUELT_TEST_FONT_FAMILIES"))
+        GTEST_SKIP() << "this run names no font set-up (QUELT_TEST_FONT_FAMILIES is unset)";
     const QStringList Families = qEnvironmentVariable("QUELT_TEST_FONT_FAMILIES").split(u',');
-    if (Families.size() == 2) {
-        EXPECT_EQ(Form->font().family(), Families[0]) << "asked for";
-        EXPECT_EQ(QFontInfo(Form->font()).family(), Families[1]) << "drawn in";
-    } else {
-        EXPECT_FALSE(qEnvironmentVariableIsSet("QUELT_TEST_FONT_FAMILIES"))
-            << "QUELT_TEST_FONT_FAMILIES must read asked,drawn";
-    }
+    ASSERT_EQ(Families.size(), 2) << "QUELT_TEST_FONT_FAMILIES must read asked,drawn";
+    EXPECT_EQ(Form->font().family(), Families[0]) << "asked for";
+    EXPECT_EQ(QFontInfo(Form->font()).family(), Families[1]) << "drawn in";
+}
+
+TEST_F(TForm1CaptionsTest, RunsAtEightPoints)
+{
     for (const char* Name : {"StaticText1", "StaticText2", "CheckBox1", "CheckBox2"})
         EXPECT_EQ(Control<QWidget>(Name)->font().pointSize(), 8) << Name;
 }

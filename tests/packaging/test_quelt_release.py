@@ -17,7 +17,7 @@ import unittest
 from pathlib import Path
 from unittest import mock
 
-from quelt_release import bom, check, notices, triage, validate
+from quelt_release import bom, check, notices, triage, updates, validate
 from quelt_release.model import (PROGRAM_COPYRIGHT, QtRecord, ReleaseError, chosen_licence,
                                  patch_cves, spdx_line)
 
@@ -299,6 +299,21 @@ class BillOfMaterialsTest(Fixture):
         (self.work / "empty").mkdir()
         with self.assertRaisesRegex(ReleaseError, "holds 0 files named"):
             check.check(self.work / "empty")
+
+
+class SecurityUpdatesTest(Fixture):
+    def test_a_newer_debian_fix_is_named(self):
+        folder = self.work / "patches"
+        write(folder / "0001-a.patch", "Origin: Debian libpng1.6 1.6.39-2+deb12u5,\n more\n")
+        write(folder / "0002-b.patch", "Origin: Debian libpng1.6 1.6.39-2+deb12u6\n")
+        write(folder / "0003-c.patch", "Origin: upstream commit abc\n")
+        taken = updates.origins(folder)
+        self.assertEqual(taken, {"libpng1.6": "1.6.39-2+deb12u6"})
+        offered = {"libpng1.6": ["1.6.39-2+deb12u6", "1.6.39-2+deb12u10", "1.6.39-2"]}
+        self.assertEqual(updates.compare(taken, offered.get),
+                         [("libpng1.6", "1.6.39-2+deb12u6", ["1.6.39-2+deb12u10"])])
+        self.assertEqual(updates.compare(taken, lambda package: ["1.6.39-2+deb12u6"]),
+                         [("libpng1.6", "1.6.39-2+deb12u6", [])])
 
 
 class LicenceTextCheckTest(unittest.TestCase):
