@@ -61,7 +61,9 @@ def part_component(part_id, part, triage):
         if part_id.startswith(f"{source}/"):
             # A library bundled in Qt comes in Qt's source package, not as one
             # of its own: it is matched by its own name and version.
-            ids = triage.identifiers(part_id, part["version"])
+            ids = triage.identifiers(part_id, part["version"], deb)
+            if "purl" not in ids:
+                raise ReleaseError(f"{part_id}: no purl among its identifiers")
             component["purl"] = ids["purl"]
             if ids.get("cpe"):
                 component["cpe"] = ids["cpe"]

@@ -49,7 +49,7 @@ def check_licence_texts(listed, failures):
     for name, entry in listed.items():
         match = re.fullmatch(r"licenses/([A-Za-z0-9.+-]+)\.txt", name)
         if match and not match.group(1).startswith("qt6-base-") \
-                and not match.group(1).endswith(".copyright"):
+                and not match.group(1).endswith(".copyright") and "exception" not in match.group(1):
             declared = [l.get("expression") for l in entry.get("licenses", [])]
             if declared != [match.group(1)]:
                 failures.append(f"{name} is declared under {declared}, not under "

@@ -108,11 +108,12 @@ class Notices:
         return PROGRAM
 
     def qt_licence_texts(self):
-        texts = [(f"licenses/{name}.txt", f"LICENSES/{name}.txt")
-                 for name in ("LGPL-3.0-only", "GPL-3.0-only")]
-        if "BSD-3-Clause" in self.qt_licences:
-            texts.append(("licenses/BSD-3-Clause.txt", "LICENSES/BSD-3-Clause.txt"))
-        return texts
+        """The texts of the licences Qt's own files are under: the LGPL with the GPL it
+        adds its terms to, and each other licence as Qt's LICENSES folder has it."""
+        names = sorted({"GPL-3.0-only"} | {term for licence in self.qt_licences
+                                           for term in spdx_terms(licence)
+                                           if not NO_TEXT_NEEDED.search(term)})
+        return [(f"licenses/{name}.txt", f"LICENSES/{name}.txt") for name in names]
 
     def qt_module_part(self):
         self.qt_licences.add("LGPL-3.0-only")
@@ -404,7 +405,12 @@ class Notices:
         for document in ("LICENSE.txt", "THIRD-PARTY-NOTICES.txt"):
             files[document] = {"parts": [PROGRAM], "licence": PROGRAM_LICENCE}
         for target, (_, owners) in written.items():
-            files[target] = {"parts": sorted(owners), "licence": self.text_licence(target)}
+            licence = self.text_licence(target)
+            if NO_TEXT_NEEDED.search(licence):
+                # An exception's text is no licence of its own: it goes with the
+                # licence it is an exception to, as its parts take it.
+                licence = " AND ".join(sorted({self.parts[p]["licence"] for p in owners}))
+            files[target] = {"parts": sorted(owners), "licence": licence}
         on_disk = {p.relative_to(self.deploy).as_posix() for p in self.deploy.rglob("*")
                    if p.is_file()}
         if on_disk != set(files):

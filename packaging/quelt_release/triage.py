@@ -134,13 +134,15 @@ class Triage:
             })
         return result
 
-    def identifiers(self, part_id, version):
-        """The CPE and purl of a bundled part at its version; fails for a part without."""
+    def identifiers(self, part_id, version, qt_source=""):
+        """The CPE and purl of a bundled part at its version, with QT_SOURCE the purl of
+        the Qt source it comes in; fails for a part without."""
         ids = self.data["identifiers"].get(part_id)
         if ids is None:
             raise ReleaseError(f"{part_id}: no CPE or purl in {DATA.name}; add the part's "
                                "identifiers as the NVD and purl write them")
-        return {key: value.replace("{version}", str(version)) for key, value in ids.items()}
+        return {key: value.replace("{version}", str(version)).replace("{qt_source}", qt_source)
+                for key, value in ids.items()}
 
 
 def report(data, record):

@@ -67,7 +67,7 @@ class Fixture(unittest.TestCase):
         write(record / "patches" / "series", "0001-zlib.patch\n")
         write(record / "configure-options.txt", "-release\n-no-feature-xmlstreamreader\n")
         attributions = record / "attributions"
-        for name in ("LGPL-3.0-only", "GPL-3.0-only", "BSD-3-Clause"):
+        for name in ("LGPL-3.0-only", "GPL-3.0-only", "BSD-3-Clause", "Qt-GPL-exception-1.0"):
             write(attributions / "LICENSES" / f"{name}.txt", f"The {name} text\n")
         write(attributions / "src/3rdparty/zlib/qt_attribution.json", json.dumps({
             "Id": "zlib", "Name": "Data Compression Library (zlib)", "Version": "1.2.13",
@@ -84,17 +84,23 @@ class Fixture(unittest.TestCase):
         write(self.deploy / "quelt-pontszamitas.exe", "program")
         write(self.deploy / "Qt6Core.dll", "core")
         write(self.deploy / "libwinpthread-1.dll", "pthread")
+        write(self.deploy / "translations" / "qtbase_hu.qm", "hu")
         self.doc = self.work / "doc"
         write(self.doc / "mingw-w64-x86-64-dev" / "copyright", "MinGW-w64's copyright file\n")
+        write(self.doc / "qt6-translations-l10n" / "copyright", "The translations' copyright\n")
         self.origins = {
             "quelt-pontszamitas.exe": ("program", []),
             "Qt6Core.dll": (str(self.prefix / "bin" / "Qt6Core.dll"), []),
             "libwinpthread-1.dll": ("/usr/lib/libwinpthread-1.dll", []),
+            "translations/qtbase_hu.qm": ("/usr/share/qt6/translations/qtbase_hu.qm", []),
         }
         self.licence = write(self.work / "LICENSE", f"MIT License\n\n{PROGRAM_COPYRIGHT}\n")
 
     @staticmethod
     def package_of(path):
+        if path.endswith(".qm"):
+            return {"package": "qt6-translations-l10n", "version": "6.4.2-1",
+                    "source": "qt6-translations", "source_version": "6.4.2-1"}
         if "mingw" in path or "winpthread" in path:
             return {"package": "mingw-w64-x86-64-dev", "version": "10.0.0-3",
                     "source": "mingw-w64", "source_version": "10.0.0-3"}
@@ -127,6 +133,11 @@ class LicenceTest(Fixture):
                          {**files["licenses/LGPL-3.0-only.txt"], "licence": "LGPL-3.0-only",
                           "parts": ["qt6-base"]})
         self.assertEqual(files["licenses/qt6-base-zlib.txt"]["licence"], "Zlib")
+        # An exception's text goes with the licence it is an exception to.
+        self.assertEqual(files["licenses/Qt-GPL-exception-1.0.txt"]["licence"],
+                         "GPL-3.0-only WITH Qt-GPL-exception-1.0")
+        self.assertEqual(files["translations/qtbase_hu.qm"]["parts"],
+                         ["debian/qt6-translations-l10n"])
         self.assertEqual(files["licenses/mingw-w64-x86-64-dev.copyright.txt"]["licence"],
                          listing["parts"]["debian/mingw-w64-x86-64-dev"]["licence"])
         self.assertEqual(files["THIRD-PARTY-NOTICES.txt"]["parts"], ["quelt-pontszamitas"])
@@ -232,6 +243,9 @@ class TriageTest(Fixture):
                     self.assertIn(entry["id"], patch_cves(text))
                 self.assertTrue(entry["part"] in data["identifiers"]
                                 or entry["part"] == "qt6-base")
+        for part_id, ids in data["identifiers"].items():
+            with self.subTest(part=part_id):
+                self.assertIn("cpe" if part_id == "qt6-base" else "purl", ids)
         # Every patch fixes something the data file lists, or says it has no CVE.
         listed = {entry.get("patch") for entry in data["vulnerabilities"]}
         for name in series:
