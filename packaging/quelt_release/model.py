@@ -169,6 +169,13 @@ class QtRecord:
                     return f"{source} in {binary}"
         return None
 
+    def holds(self, path, name):
+        """Whether a source file, as compiled into a recorded binary, holds the word NAME."""
+        if not self.compiled_into(path):
+            return False
+        text = (self.root / "tree" / path).read_text(encoding="utf-8", errors="replace")
+        return re.search(rf"\b{re.escape(name)}\b", text) is not None
+
     def feature(self, name):
         """A Qt feature's state in the configure summary: True, False, or None if unnamed."""
         options = (self.root / "configure-options.txt").read_text(encoding="utf-8").split()

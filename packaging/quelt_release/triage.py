@@ -13,6 +13,10 @@ of:
                              record of what it was compiled from
   "feature": NAME            not affected, the code not present: the Qt
                              feature must be switched off in the record
+  "absent": {"file": PATH, "name": NAME}
+                             not affected, the code not present: the file,
+                             as compiled, must not hold the flawed function
+                             NAME (a function later versions added)
   "not_in_execute_path": WHY not affected, the code not reached: one line
   "in_triage": WHY           not settled yet: one line
 A claim the record does not bear out fails, with a one-line message.
@@ -28,7 +32,8 @@ from .model import ReleaseError, patch_cves
 
 DATA = Path(__file__).resolve().parent.parent / "vulnerabilities.json"
 
-WAYS = ("patch", "debian_patch", "code", "feature", "not_in_execute_path", "in_triage")
+WAYS = ("patch", "debian_patch", "code", "feature", "absent", "not_in_execute_path",
+        "in_triage")
 
 
 def load(path=DATA):
@@ -112,6 +117,14 @@ class Triage:
             return {"state": "not_affected", "justification": "code_not_present",
                     "detail": f"The Qt for Windows is built without the feature "
                               f"{entry['feature']} (-no-feature-{entry['feature']})."}
+        if "absent" in entry:
+            path, name = entry["absent"]["file"], entry["absent"]["name"]
+            if self.record.holds(path, name):
+                raise ReleaseError(f"{cve}: said to be in {name}, which is not in {path}, "
+                                   "but the file as compiled has it")
+            return {"state": "not_affected", "justification": "code_not_present",
+                    "detail": f"{name} is not in {path} as the Qt for Windows compiles it: "
+                              "the flawed code came in a later version."}
         if "not_in_execute_path" in entry:
             return {"state": "not_affected", "justification": "code_not_reachable",
                     "detail": entry["not_in_execute_path"]}

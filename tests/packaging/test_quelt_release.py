@@ -77,7 +77,8 @@ class Fixture(unittest.TestCase):
               "cmake/QtBuild.cmake\nsrc/corelib/qdataurl.cpp\nsrc/3rdparty/zlib/src/crc32.c\n")
         write(record / "tree/src/corelib/qdataurl.cpp",
               f"// Copyright (C) 2016 The Qt Company Ltd.\n// SPDX-License-Identifier: {QT_LICENCE}\n")
-        write(record / "tree/src/3rdparty/zlib/src/crc32.c", "/* crc32.c */\n")
+        write(record / "tree/src/3rdparty/zlib/src/crc32.c",
+              "/* crc32.c */\nuLong ZEXPORT crc32(uLong crc, const Bytef *buf, uInt len);\n")
         self.record = QtRecord(self.prefix)
 
         self.deploy = self.work / "deploy"
@@ -207,6 +208,8 @@ class TriageTest(Fixture):
             ({"id": "CVE-1", "code": ["src/network", "src/3rdparty/zlib/contrib"]},
              "not_affected", "code_not_present"),
             ({"id": "CVE-2", "feature": "xmlstreamreader"}, "not_affected", "code_not_present"),
+            ({"id": "CVE-8", "absent": {"file": "src/3rdparty/zlib/src/crc32.c",
+                                        "name": "crc32_z"}}, "not_affected", "code_not_present"),
             ({"id": "CVE-3", "not_in_execute_path": "Never called."}, "not_affected",
              "code_not_reachable"),
             ({"id": "CVE-4", "in_triage": "Not read yet."}, "in_triage", None),
@@ -226,6 +229,8 @@ class TriageTest(Fixture):
             ({"id": "CVE-5", "debian_patch": "cve-2099-1.diff"}, "not in the series"),
             ({"id": "CVE-6", "code": ["src/3rdparty/zlib/src"]}, "src/3rdparty/zlib/src/crc32.c in bin/Qt6Core.dll"),
             ({"id": "CVE-7", "feature": "gif"}, "does not switch off"),
+            ({"id": "CVE-9", "absent": {"file": "src/3rdparty/zlib/src/crc32.c",
+                                        "name": "crc32"}}, "the file as compiled has it"),
         ]
         for entry, message in cases:
             with self.subTest(entry=entry), self.assertRaisesRegex(ReleaseError, message):
