@@ -18,7 +18,6 @@ import uuid
 from pathlib import Path
 
 from .model import PROGRAM, PROGRAM_LICENCE, PROGRAM_SUPPLIER, ReleaseError
-from .triage import Triage
 
 SPEC_VERSION = "1.5"
 
