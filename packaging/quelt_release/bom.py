@@ -10,20 +10,16 @@ serial number is made from the files' hashes.
 """
 
 import datetime
-import hashlib
 import json
 import os
 import subprocess
 import uuid
 from pathlib import Path
 
-from .model import PROGRAM, PROGRAM_LICENCE, PROGRAM_SUPPLIER, ReleaseError
+from .model import PROGRAM, PROGRAM_LICENCE, PROGRAM_SUPPLIER, ReleaseError, sha256
 
 SPEC_VERSION = "1.5"
 
-
-def sha256(path):
-    return hashlib.sha256(Path(path).read_bytes()).hexdigest()
 
 
 def release_file(path, kind):

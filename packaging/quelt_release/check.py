@@ -12,7 +12,6 @@
 - SHA256SUMS covers every release file, and each sum holds.
 """
 
-import hashlib
 import json
 import re
 import shutil
@@ -21,11 +20,8 @@ import tarfile
 import tempfile
 from pathlib import Path
 
-from .model import ReleaseError
+from .model import ReleaseError, sha256
 
-
-def sha256(path):
-    return hashlib.sha256(path.read_bytes()).hexdigest()
 
 
 def files_under(folder):

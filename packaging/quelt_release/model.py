@@ -5,6 +5,7 @@ The facts come from the record the Qt for Windows build keeps beside the Qt
 read back out of prose.
 """
 
+import hashlib
 import json
 import os
 import re
@@ -38,6 +39,11 @@ LICENCE_NAMES = {
 }
 # Terms of an expression that are no licence of their own and need no text.
 NO_TEXT_NEEDED = re.compile(r"^LicenseRef-Public-Domain$|-exception")
+
+
+def sha256(path):
+    """The SHA-256 of a file, in hex."""
+    return hashlib.sha256(Path(path).read_bytes()).hexdigest()
 
 
 def spdx_terms(expression):

@@ -15,7 +15,6 @@ and, outside it, the parts list the bill of materials is made from, and the
 text of the installer's licence page.
 """
 
-import hashlib
 import json
 import os
 import re
@@ -24,7 +23,7 @@ from pathlib import Path
 
 from .model import (FORBIDDEN, LICENCE_NAMES, NO_TEXT_NEEDED, PROGRAM, PROGRAM_COPYRIGHT,
                     PROGRAM_LICENCE, PROGRAM_NAME, PROGRAM_SUPPLIER, PUBLIC_DOMAIN, QtRecord,
-                    ReleaseError, chosen_licence, spdx_terms)
+                    ReleaseError, chosen_licence, sha256, spdx_terms)
 
 # What the origins file names for a file the program's own build made.
 PROGRAM_ORIGIN = "program"
@@ -61,9 +60,6 @@ DEBIAN_PARTS = {
 # The GPL's text is one whether a part takes version 3 only or later ones too.
 TEXT_OF = {"GPL-3.0-or-later": "GPL-3.0-only"}
 
-
-def sha256(path):
-    return hashlib.sha256(Path(path).read_bytes()).hexdigest()
 
 
 def dpkg_owner(path):
