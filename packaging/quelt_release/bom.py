@@ -17,9 +17,7 @@ import uuid
 from pathlib import Path
 
 from .model import PROGRAM, PROGRAM_LICENCE, PROGRAM_SUPPLIER, ReleaseError, sha256
-
-SPEC_VERSION = "1.5"
-
+from .validate import CYCLONEDX_VERSION
 
 
 def release_file(path, kind):
@@ -129,7 +127,7 @@ def bill_of_materials(listing, triage, version, zip_file, installer, deb, source
     part_refs = {part_id: f"part:{part_id}" for part_id in listing["parts"]}
     return {
         "bomFormat": "CycloneDX",
-        "specVersion": SPEC_VERSION,
+        "specVersion": CYCLONEDX_VERSION,
         "serialNumber": f"urn:uuid:{serial}",
         "version": 1,
         "metadata": {

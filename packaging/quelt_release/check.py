@@ -23,7 +23,6 @@ from pathlib import Path
 from .model import ReleaseError, sha256
 
 
-
 def files_under(folder):
     return {p.relative_to(folder).as_posix(): p for p in folder.rglob("*") if p.is_file()}
 

@@ -61,7 +61,6 @@ DEBIAN_PARTS = {
 TEXT_OF = {"GPL-3.0-or-later": "GPL-3.0-only"}
 
 
-
 def dpkg_owner(path):
     """The Debian package a file belongs to, with its versions; None if none."""
     try:

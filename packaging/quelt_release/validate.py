@@ -10,7 +10,8 @@ from pathlib import Path
 from .model import ReleaseError
 
 SCHEMAS = Path(__file__).resolve().parent.parent / "cyclonedx-schema"
-BOM_SCHEMA = "bom-1.5.SNAPSHOT.schema.json"
+CYCLONEDX_VERSION = "1.5"
+BOM_SCHEMA = f"bom-{CYCLONEDX_VERSION}.SNAPSHOT.schema.json"
 
 
 def errors(bom):
@@ -40,6 +41,7 @@ def validate(path):
         bom = json.loads(Path(path).read_text(encoding="utf-8"))
     except FileNotFoundError:
         raise ReleaseError(f"{path} is missing") from None
-    if bom.get("specVersion") != "1.5":
-        raise ReleaseError(f"{path} is CycloneDX {bom.get('specVersion')}; this checks 1.5")
+    if bom.get("specVersion") != CYCLONEDX_VERSION:
+        raise ReleaseError(f"{path} is CycloneDX {bom.get('specVersion')}; this checks "
+                           f"{CYCLONEDX_VERSION}")
     return errors(bom)
