@@ -48,18 +48,26 @@ endforeach()
 file(WRITE ${DEPLOY_DIR}/qt.conf "[Paths]\nPrefix = .\nPlugins = plugins\nTranslations = translations\n")
 record_origin(qt.conf program)
 
-# The program's licence, every bundled part's notice and licence text, and
-# the list of parts the release's bill of materials is made from.
+# The parts each file holds, then the program's licence, every bundled part's
+# licence text and notice, and the installer's licence page, each written from
+# that parts list (which the release's bill of materials is made from too).
 file(WRITE ${ORIGINS} "${origins}")
-execute_process(COMMAND ${CMAKE_COMMAND} -E env PYTHONPATH=${LICENCE_TOOLS}
-                        ${PYTHON} -m quelt_release notices
-                        --deploy ${DEPLOY_DIR} --origins ${ORIGINS} --qt-prefix ${QT_PREFIX}
-                        --program-licence ${PROGRAM_LICENCE} --program-version ${VERSION}
-                        --parts-json ${PARTS_JSON} --installer-licence ${INSTALLER_LICENCE}
-                RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-    message(FATAL_ERROR "The licence notices of the Windows program's folder could not be made")
-endif()
+function(licence_tools)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env PYTHONPATH=${LICENCE_TOOLS}
+                            ${PYTHON} -m quelt_release ${ARGN}
+                    RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+        list(GET ARGN 0 command)
+        message(FATAL_ERROR "quelt_release ${command} failed for the Windows program's folder")
+    endif()
+endfunction()
+licence_tools(trace --deploy ${DEPLOY_DIR} --origins ${ORIGINS} --qt-prefix ${QT_PREFIX}
+              --program-licence ${PROGRAM_LICENCE} --program-version ${VERSION}
+              --parts ${PARTS})
+licence_tools(texts --parts ${PARTS} --deploy ${DEPLOY_DIR})
+licence_tools(notices --parts ${PARTS} --deploy ${DEPLOY_DIR})
+licence_tools(installer-licence --parts ${PARTS} --program-licence ${PROGRAM_LICENCE}
+              --output ${INSTALLER_LICENCE})
 
 file(STRINGS ${SYSTEM_DLLS} system_dlls REGEX "^[^#]")
 string(TOLOWER "${system_dlls}" system_dlls)

@@ -82,7 +82,7 @@ add_custom_target(windows_deploy ALL
         -DQT_PREFIX=${QT6_INSTALL_PREFIX}
         -DPROGRAM_LICENCE=${PROJECT_SOURCE_DIR}/LICENSE
         -DVERSION=${PROJECT_VERSION}
-        -DPARTS_JSON=${PROJECT_BINARY_DIR}/windows-parts.json
+        -DPARTS=${PROJECT_BINARY_DIR}/parts.json
         -DINSTALLER_LICENCE=${QUELT_INSTALLER_LICENCE}
         -P ${PROJECT_SOURCE_DIR}/packaging/deploy_windows.cmake
     DEPENDS quelt-pontszamitas packaging/deploy_windows.cmake packaging/windows-system-dlls.txt

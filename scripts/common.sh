@@ -74,10 +74,11 @@ QUELT_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-
                       fonts-liberation2 qt6-translations-l10n python3-fonttools)
 # What running the tests needs besides: a virtual X server, a keyboard driver
 # for it, a headless Wayland compositor with Qt's Wayland platform, the tools
-# that check the install and build and check the package, and the JSON schema
-# validator the release's tools check the bill of materials with.
+# that check the install and build and check the package, and what the
+# release's licence tools read with: SPDX licence expressions, and the JSON
+# schemas of the bill of materials.
 QUELT_TEST_PACKAGES=(desktop-file-utils appstream lintian man-db dpkg-dev file xvfb xauth xdotool
-                     weston qt6-wayland python3-jsonschema)
+                     weston qt6-wayland python3-jsonschema python3-license-expression)
 
 # Configures (once) and builds with the given preset: the named targets, or
 # everything.

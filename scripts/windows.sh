@@ -4,12 +4,13 @@
 
 # Cross-compiler, Debian's Qt source and the host Qt whose tools (moc, uic,
 # rcc) the cross build runs; GoogleTest's sources for the tests; NSIS for the
-# installer; Python for the licence notices; Wine, a virtual X server and the
-# tools that drive and read it for the tests; 7-Zip to read the installer.
+# installer; Python with its SPDX expression parser for the licence notices;
+# Wine, a virtual X server and the tools that drive and read it for the tests;
+# 7-Zip to read the installer.
 QUELT_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix dpkg-dev cmake ninja-build perl qt6-base-dev
                         qt6-base-dev-tools qt6-translations-l10n googletest nsis zip unzip
                         xz-utils wine wine64 xvfb xauth xdotool xclip imagemagick python3
-                        p7zip-full patch)
+                        python3-license-expression p7zip-full patch)
 
 # Qt base as far as the program and its tests need it: Core, Gui, Widgets,
 # Test, the windows and offscreen platforms and the windowsvista style (the
@@ -191,16 +192,19 @@ quelt_build_windows_qt() {
 # Keeps the raw facts the licence notices and the security triage of the
 # Windows files are made from, beside the Qt built: Debian's source package
 # exactly as the build used it (it goes beside the release files) and the
-# patches applied to it, the configure options and summary, Qt's attribution
-# files with the licence files they name, and for each Qt binary the list of
-# Qt source files it was compiled from (every source and header its objects
+# patches applied to it, the configure options and summary, Qt's licence
+# texts and every folder's attribution file with the files beside it (among
+# them the licence files it names), and for each Qt binary the list of Qt
+# source files it was compiled from (every source and header its objects
 # read, from Ninja's dependency log), with a copy of those files as compiled.
-# What any of it means is worked out by packaging/quelt_release, later.
+# What any of it means is worked out by packaging/quelt_release, later: no
+# licence is read here, so a change in how they are read builds no new Qt.
 quelt_record_qt_build() {
     local work=$1 source=$2 into=$3
     rm -rf "$into"
     mkdir -p "$into/source" "$into/patches" "$into/attributions" "$into/built-from" "$into/tree"
     cp "$work"/*.dsc "$work"/*.orig.tar.* "$work"/*.debian.tar.* "$into/source/"
+    : >"$into/patches/series"
     local patch
     quelt_qt_patches | while read -r patch; do
         cp "$patch" "$into/patches/"
@@ -210,20 +214,13 @@ quelt_record_qt_build() {
     cp "$work/build/config.summary" "$into/"
     (
         cd "$source"
-        cp --parents -r LICENSES debian/copyright "$into/attributions/"
-        local attribution
-        find src -name qt_attribution.json | sort | while read -r attribution; do
-            local dir
-            dir=$(dirname "$attribution")
-            cp --parents "$attribution" "$into/attributions/"
-            # The licence files each entry names, relative to its folder.
-            { sed -n 's/^ *"LicenseFiles\{0,1\}" *: *\[\{0,1\} *\(.*\)$/\1/p' "$attribution" |
-                  grep -o '"[^"]*"' || true; } | tr -d '"' | while read -r licence; do
-                    if [ -f "$dir/$licence" ]; then
-                        cp --parents "$(realpath --relative-to=. "$dir/$licence")" "$into/attributions/"
-                    fi
-                done
-        done
+        local folder
+        {
+            find LICENSES debian/copyright -type f
+            find src -name qt_attribution.json -printf '%h\n' | LC_ALL=C sort -u |
+                while read -r folder; do find "$folder" -maxdepth 1 -type f; done
+        } | LC_ALL=C sort -u | tar --create --files-from - |
+            tar --extract --directory "$into/attributions"
     )
     (
         cd "$work/build"

@@ -1,37 +1,66 @@
 """The release files, checked from outside as a distributor would.
 
-- The zip and the installer (read with 7-Zip) hold the same files, and each
-  of them is in the bill of materials with its SHA-256 and a licence; every
-  shipped file belongs to a part there, and a licence text is declared under
-  the licence it is the text of.
-- Every .exe and .dll belongs to a part in the notices, and every licence
-  text the notices name is shipped.
-- The Qt source beside the release unpacks (its checksums hold) and is the
-  Qt the bill of materials names, which the DLLs carry; every patch a
-  resolved flaw names is in the program's source archive.
+The files are unpacked first (the zip with Python, the installer with 7-Zip,
+the Qt source with dpkg-source); then, on the unpacked folders alone:
+- the zip and the installer hold the same files, and each of them is in the
+  bill of materials with its SHA-256, a licence and the parts it holds;
+- the notices shipped are the notices of the parts the bill of materials
+  lists, word for word, and every licence those parts name has its full text
+  among their shipped licence texts;
+- the Qt source beside the release unpacks and is the Qt the bill of
+  materials names, which Qt6Core.dll carries;
+- every flaw is answered, and each fix named is in the sources: our patches in
+  the program's source archive, Debian's in the Qt source's series;
 - SHA256SUMS covers every release file, and each sum holds.
 """
 
-import json
-import re
 import shutil
 import subprocess
 import tarfile
 import tempfile
+import zipfile
+from dataclasses import dataclass
 from pathlib import Path
 
-from .model import ReleaseError, sha256
+from . import bom as bom_file, notices, spdx
+from .errors import ReleaseError
+from .model import NOTICES_FILE, Kind, sha256
+from .trace import PUBLIC_DOMAIN
+
+# What NSIS adds to the installer besides the program's folder: the helpers it
+# unpacks for itself, and the uninstaller it writes.
+INSTALLER_OWN = ("$", "Uninstall.exe")
 
 
-def files_under(folder):
-    return {p.relative_to(folder).as_posix(): p for p in folder.rglob("*") if p.is_file()}
+@dataclass
+class Release:
+    """The release folder's files, each found once."""
+    folder: Path
+    zip: Path
+    installer: Path
+    bom: Path
+    qt_dsc: Path
+    source: Path
+    sums: Path
 
 
-def one(release, pattern):
-    found = sorted(release.glob(pattern))
+def one(folder, pattern):
+    found = sorted(folder.glob(pattern))
     if len(found) != 1:
-        raise ReleaseError(f"{release} holds {len(found)} files named {pattern}, not one")
+        raise ReleaseError(f"{folder} holds {len(found)} files named {pattern}, not one")
     return found[0]
+
+
+def find(folder):
+    folder = Path(folder).resolve()
+    if not folder.is_dir():
+        raise ReleaseError(f"{folder} is no folder of release files")
+    sums = folder / "SHA256SUMS"
+    if not sums.is_file():
+        raise ReleaseError(f"{sums} is missing: ./scripts/release writes it")
+    return Release(folder, one(folder, "*-windows-x64.zip"), one(folder, "*-windows-x64-setup.exe"),
+                   one(folder, "*.cdx.json"), one(folder, "qt6-base_*.dsc"),
+                   one(folder, "*-source.tar.gz"), sums)
 
 
 def tool(name, package):
@@ -39,122 +68,195 @@ def tool(name, package):
         raise ReleaseError(f"{name} is missing: install Debian's {package}")
 
 
-def check_licence_texts(listed, failures):
-    """A shipped licence text is declared under the licence it is."""
-    for name, entry in listed.items():
-        match = re.fullmatch(r"licenses/([A-Za-z0-9.+-]+)\.txt", name)
-        if match and not match.group(1).startswith("qt6-base-") \
-                and not match.group(1).endswith(".copyright") and "exception" not in match.group(1):
-            declared = [l.get("expression") for l in entry.get("licenses", [])]
-            if declared != [match.group(1)]:
-                failures.append(f"{name} is declared under {declared}, not under "
-                                f"{match.group(1)}, the licence it is the text of")
+def files_under(folder):
+    return {p.relative_to(folder).as_posix(): p for p in Path(folder).rglob("*") if p.is_file()}
 
 
-def check(release):
-    release = Path(release).resolve()
-    if not release.is_dir():
-        raise ReleaseError(f"{release} is no folder of release files")
+def unzip(zip_file, into):
+    """Unpacks the zip, whose one folder is the program's; returns that folder."""
+    try:
+        with zipfile.ZipFile(zip_file) as archive:
+            archive.extractall(into)
+    except (zipfile.BadZipFile, OSError) as error:
+        raise ReleaseError(f"{zip_file.name} is no zip that can be read: {error}") from None
+    folders = [p for p in Path(into).iterdir()]
+    if len(folders) != 1 or not folders[0].is_dir():
+        raise ReleaseError(f"{zip_file.name} does not hold the program's folder alone")
+    return folders[0]
+
+
+def patches_in(source_archive):
+    try:
+        with tarfile.open(source_archive) as source:
+            return {Path(name).name for name in source.getnames() if "/patches/qt6-base/" in name}
+    except (tarfile.TarError, OSError) as error:
+        raise ReleaseError(f"{source_archive.name} is no source archive that can be read: "
+                           f"{error}") from None
+
+
+def sum_problems(release):
+    """SHA256SUMS covers every other release file, and each sum holds."""
+    problems = []
+    named = {}
+    for number, line in enumerate(release.sums.read_text(encoding="utf-8").splitlines(), 1):
+        digest, separator, name = line.partition("  ")
+        if not separator or len(digest) != 64:
+            problems.append(f"SHA256SUMS, line {number}, is no checksum line")
+            continue
+        named[name] = digest
+    others = {p.name for p in release.folder.iterdir() if p.name != "SHA256SUMS"}
+    if set(named) != others:
+        problems.append(f"SHA256SUMS covers other files: {sorted(set(named) ^ others)}")
+    for name, digest in sorted(named.items()):
+        if name in others and sha256(release.folder / name) != digest:
+            problems.append(f"the sum of {name} in SHA256SUMS does not hold")
+    return problems
+
+
+def file_problems(bom, container, files):
+    """The files of one container against what the bill of materials lists for it."""
+    problems = []
+    components = {c["bom-ref"]: c for c in bom["components"]}
+    listed = {c.get("name"): c for c in components.get(f"release:{container}", {})
+              .get("components", [])}
+    if set(listed) != set(files):
+        problems.append(f"{container}: the bill of materials lists other files: "
+                        f"{sorted(set(listed) ^ set(files))}")
+    depends = {d["ref"]: d.get("dependsOn", []) for d in bom["dependencies"]}
+    for name, path in sorted(files.items()):
+        entry = listed.get(name)
+        if entry is None:
+            continue
+        digests = [h.get("content") for h in entry.get("hashes", []) if h.get("alg") == "SHA-256"]
+        if digests != [sha256(path)]:
+            problems.append(f"{container}: {name} has another SHA-256 than the bill of "
+                            "materials says")
+        if not bom_file.expression(entry):
+            problems.append(f"{container}: {name} has no licence")
+        parts = depends.get(entry.get("bom-ref"), [])
+        if not parts or not all(p in components for p in parts):
+            problems.append(f"{container}: {name} belongs to no part in the bill of materials")
+    return problems
+
+
+def licence_problems(release):
+    """Every licence a part names has its full text among the part's shipped texts, and
+    each text is declared under the licences whose text it is."""
+    problems = []
+    for part in release.ordered_parts():
+        for name in spdx.licences(part.licence):
+            if name != PUBLIC_DOMAIN and not release.held(part, name):
+                problems.append(f"{part.id}: none of its shipped licence texts is the text of "
+                                f"{name}, which its licence {part.licence} names")
+    for path, text in sorted(release.texts().items()):
+        declared = spdx.identifiers(text.licence) if text.licence else []
+        if any(name not in declared for name in text.holds):
+            problems.append(f"{path} is declared under {text.licence or 'no licence'}, not "
+                            f"under {', '.join(text.holds)}, whose text it is")
+    return problems
+
+
+def notice_problems(release, folder):
+    shipped = Path(folder) / NOTICES_FILE
+    if not shipped.is_file():
+        return [f"the program's folder has no {NOTICES_FILE}"]
+    text = shipped.read_bytes().decode("utf-8", errors="replace").replace("\r\n", "\n")
+    if text != notices.text(release):
+        return [f"{NOTICES_FILE} is not the notices of the parts the bill of materials lists"]
+    return []
+
+
+def qt_problems(release, folder, dsc, unpacked):
+    """The Qt source beside the release is the Qt the bill of materials names."""
+    problems = []
+    qt = release.part_of_kind(Kind.QT)
+    version = dsc.name[len(f"{qt.source}_"):-len(".dsc")]
+    if qt.source_version != version:
+        problems.append(f"the bill of materials names another Qt source ({qt.source} "
+                        f"{qt.source_version}) than {dsc.name}")
+    core = Path(folder) / "Qt6Core.dll"
+    if not core.is_file() or f"{qt.version}.0".encode("utf-16-le") not in core.read_bytes():
+        problems.append(f"Qt6Core.dll does not carry the version {qt.version} the bill of "
+                        "materials names")
+    changelog = Path(unpacked) / "debian" / "changelog"
+    if not changelog.is_file():
+        problems.append(f"{dsc.name} does not unpack to a Debian source package")
+    elif f"({version})" not in changelog.read_text(encoding="utf-8").splitlines()[0]:
+        problems.append(f"the unpacked Qt source is of another version than {version}")
+    return problems
+
+
+def flaw_problems(bom, source_patches, unpacked):
+    """Every flaw is answered, and every fix it names is in the sources."""
+    problems = []
+    series = Path(unpacked) / "debian" / "patches" / "series"
+    debian_patches = set(series.read_text(encoding="utf-8").split()) if series.is_file() \
+        else set()
+    for flaw in bom.get("vulnerabilities", []):
+        state = flaw.get("analysis", {}).get("state")
+        patch = bom_file.property_value(flaw, "patch")
+        debian_patch = bom_file.property_value(flaw, "debian-patch")
+        if state not in ("resolved", "not_affected"):
+            problems.append(f"{flaw.get('id')} is not answered: its state is {state}")
+        elif state == "resolved" and not (patch or debian_patch):
+            problems.append(f"{flaw.get('id')} is resolved by no patch the bill of materials "
+                            "names")
+        if patch and patch not in source_patches:
+            problems.append(f"{flaw.get('id')}: its patch {patch} is not in the program's "
+                            "source archive")
+        if debian_patch and debian_patch not in debian_patches:
+            problems.append(f"{flaw.get('id')}: Debian's patch {debian_patch} is not in the Qt "
+                            "source's series")
+    return problems
+
+
+def installed_files(folder):
+    return {name: path for name, path in files_under(folder).items()
+            if not name.startswith(INSTALLER_OWN[0]) and name != INSTALLER_OWN[1]}
+
+
+def verify(release, bom, zipped_root, installed_root, qt_source):
+    """Every problem of the unpacked release, one line each."""
+    zipped = files_under(zipped_root)
+    installed = installed_files(installed_root)
+    problems = []
+    if set(zipped) != set(installed):
+        problems.append("the zip and the installer hold other files: "
+                        f"{sorted(set(zipped) ^ set(installed))}")
+    problems += file_problems(bom, release.zip.name, zipped)
+    problems += file_problems(bom, release.installer.name, installed)
+    try:
+        parts = bom_file.release_of(bom, release.zip.name)
+    except ReleaseError as error:
+        return problems + [str(error)]
+    problems += notice_problems(parts, zipped_root)
+    problems += licence_problems(parts)
+    problems += qt_problems(parts, zipped_root, release.qt_dsc, qt_source)
+    problems += flaw_problems(bom, patches_in(release.source), qt_source)
+    problems += sum_problems(release)
+    return problems
+
+
+def check(folder):
+    """(problems, how many files the zip holds); unpacking failures raise."""
+    release = find(folder)
+    bom = bom_file.read(release.bom)
+    patches_in(release.source)
     tool("7z", "p7zip-full")
     tool("dpkg-source", "dpkg-dev")
-    failures = []
-
-    def expect(condition, message):
-        if not condition:
-            failures.append(message)
-
-    zip_file = one(release, "*-windows-x64.zip")
-    installer = one(release, "*-windows-x64-setup.exe")
-    bom = json.loads(one(release, "*.cdx.json").read_text(encoding="utf-8"))
-    components = {c["bom-ref"]: c for c in bom["components"]}
-    depends = {d["ref"]: d.get("dependsOn", []) for d in bom["dependencies"]}
-
     with tempfile.TemporaryDirectory(prefix="release-check.") as scratch:
         work = Path(scratch)
-        subprocess.run(["unzip", "-q", str(zip_file), "-d", str(work / "zip")], check=True)
-        zipped_root = next((work / "zip").iterdir())
-        zipped = files_under(zipped_root)
-        subprocess.run(["7z", "x", "-y", f"-o{work / 'installer'}", str(installer)], check=True,
-                       stdout=subprocess.DEVNULL)
-        # NSIS's own: the helpers the installer unpacks for itself, and the
-        # uninstaller it writes.
-        installed = {name: path for name, path in files_under(work / "installer").items()
-                     if not name.startswith("$") and name != "Uninstall.exe"}
-        expect(set(zipped) == set(installed), "the zip and the installer hold other files: "
-               f"{sorted(set(zipped) ^ set(installed))}")
-
-        notices = (zipped_root / "THIRD-PARTY-NOTICES.txt").read_text(encoding="utf-8")
-        in_notices = set()
-        for line in notices.splitlines():
-            if line.startswith("In:"):
-                in_notices.update(name.strip() for name in line[3:].split(","))
-            if line.startswith("Texts:"):
-                for text in line[6:].split(","):
-                    expect((zipped_root / text.strip()).is_file(),
-                           f"the notices name {text.strip()}, which is not shipped")
-
-        for prefix, container_file, files in (("zip", zip_file, zipped),
-                                              ("installer", installer, installed)):
-            container = components.get(f"release:{container_file.name}", {})
-            listed = {c["name"]: c for c in container.get("components", [])}
-            expect(set(listed) == set(files), f"{prefix}: the bill of materials lists other "
-                   f"files: {sorted(set(listed) ^ set(files))}")
-            check_licence_texts(listed, failures)
-            for name, path in files.items():
-                entry = listed.get(name)
-                if entry is None:
-                    continue
-                expect(entry["hashes"][0]["content"] == sha256(path),
-                       f"{prefix}: {name} has another SHA-256 than the bill of materials says")
-                expect(entry.get("licenses"), f"{prefix}: {name} has no licence")
-                parts = depends.get(entry["bom-ref"], [])
-                expect(parts and all(p in components for p in parts),
-                       f"{prefix}: {name} belongs to no part in the bill of materials")
-                if name.endswith((".exe", ".dll")):
-                    expect(name in in_notices, f"{name} is in no part of the notices")
-
-        qt = components.get("part:qt6-base")
-        expect(qt is not None, "the bill of materials names no Qt")
-        dsc = one(release, "qt6-base_*.dsc")
-        debian_version = dsc.name[len("qt6-base_"):-len(".dsc")]
-        if qt:
-            expect(qt.get("purl", "").startswith(f"pkg:deb/debian/qt6-base@{debian_version}?"),
-                   f"the bill of materials names another Qt source than {dsc.name}")
-            core = zipped_root / "Qt6Core.dll"
-            expect(f"{qt['version']}.0".encode("utf-16-le") in core.read_bytes(),
-                   f"Qt6Core.dll does not carry the version {qt['version']} the bill of "
-                   "materials names")
-        unpacked = work / "qt-source"
-        result = subprocess.run(["dpkg-source", "-x", str(dsc), str(unpacked)],
-                                capture_output=True, text=True)
-        expect(result.returncode == 0, f"the Qt source does not unpack: {result.stderr[-500:]}")
-        changelog = unpacked / "debian" / "changelog"
-        if changelog.is_file():
-            first = changelog.read_text(encoding="utf-8").splitlines()[0]
-            expect(f"({debian_version})" in first,
-                   f"the unpacked Qt source is of another version: {first}")
-
-        with tarfile.open(one(release, "*-source.tar.gz")) as source:
-            shipped_patches = {Path(n).name for n in source.getnames()
-                               if "/patches/qt6-base/" in n}
-        for vulnerability in bom.get("vulnerabilities", []):
-            analysis = vulnerability.get("analysis", {})
-            expect(analysis.get("state") in ("resolved", "not_affected", "in_triage",
-                                             "exploitable"),
-                   f"{vulnerability['id']}: no state")
-            named = re.search(r"patches/qt6-base/(\S+?\.patch)", analysis.get("detail", ""))
-            if analysis.get("state") == "resolved" and named:
-                expect(named.group(1) in shipped_patches,
-                       f"{vulnerability['id']}: its patch {named.group(1)} is not in the "
-                       "program's source archive")
-
-    sums_file = release / "SHA256SUMS"
-    if not sums_file.is_file():
-        raise ReleaseError(f"{sums_file} is missing")
-    named = {line.split("  ", 1)[1] for line in sums_file.read_text(encoding="utf-8")
-             .splitlines() if line}
-    others = {p.name for p in release.iterdir() if p.name != "SHA256SUMS"}
-    expect(named == others, f"SHA256SUMS covers other files: {sorted(named ^ others)}")
-    expect(subprocess.run(["sha256sum", "--quiet", "-c", "SHA256SUMS"],
-                          cwd=release).returncode == 0, "a sum in SHA256SUMS does not hold")
-    return failures, len(zipped)
+        zipped_root = unzip(release.zip, work / "zip")
+        unpacked = subprocess.run(["7z", "x", "-y", f"-o{work / 'installer'}",
+                                   str(release.installer)], capture_output=True, text=True)
+        if unpacked.returncode != 0:
+            raise ReleaseError(f"7-Zip cannot unpack {release.installer.name}: "
+                               f"{(unpacked.stderr or unpacked.stdout).strip()[-300:]}")
+        qt_source = work / "qt-source"
+        extracted = subprocess.run(["dpkg-source", "-x", str(release.qt_dsc), str(qt_source)],
+                                   capture_output=True, text=True)
+        problems = verify(release, bom, zipped_root, work / "installer", qt_source)
+        if extracted.returncode != 0:
+            problems.insert(0, f"{release.qt_dsc.name} does not unpack: "
+                               f"{extracted.stderr.strip()[-300:]}")
+        return problems, len(files_under(zipped_root))

@@ -3,52 +3,121 @@
 packaging/vulnerabilities.json lists, for every part the Windows files
 bundle, its identifiers (CPE and purl, as scanners match them) and every
 published flaw of it at its version, each with where it was found and one
-of:
+way it is answered:
   "patch": NAME              resolved by our patch NAME, which must be in the
                              series the Qt build applied and name the CVE
   "debian_patch": NAME       resolved by Debian's patch NAME, which must be
                              in the series of the Debian source built
-  "code": [PATH, ...]        not affected, the code not present: none of the
-                             Qt source paths may be in any shipped binary's
-                             record of what it was compiled from
+  "code": [PATH, ...]        not affected, the code not present: no recorded
+                             binary may have been compiled from the paths
   "feature": NAME            not affected, the code not present: the Qt
                              feature must be switched off in the record
-  "absent": {"file": PATH, "name": NAME}
-                             not affected, the code not present: the file,
-                             as compiled, must not hold the flawed function
-                             NAME (a function later versions added)
+  "fix": {"diff": PATH, "in": FOLDER}
+                             not affected, the code not present: the flaw's
+                             own fix (a diff kept under packaging/fixes, its
+                             paths relative to the Qt source folder FOLDER)
+                             changes code that no compiled file holds: no
+                             hunk's old lines are in any file as compiled
+  "modules": [NAME, ...]     not affected, the code not present: the record's
+                             affected Qt modules, none of which is qtbase or
+                             one of its modules, the only Qt module built
+  "unused": {"names": [NAME, ...], "in": FOLDER}
+                             not affected, the code not reached: neither the
+                             program's sources nor any file compiled into a
+                             Qt binary (outside the flawed code's own FOLDER,
+                             if given) use the functions, types or options
+                             through which alone it is reached
+  "environment": WHY         not affected, it needs another environment
+                             (a 32-bit system, say): one line
   "not_in_execute_path": WHY not affected, the code not reached: one line
   "in_triage": WHY           not settled yet: one line
+An entry may name the flaw's other ids (a GitHub advisory's) as "aliases".
 A claim the record does not bear out fails, with a one-line message.
 """
 
+import enum
 import io
-import json
 import lzma
+import re
 import tarfile
+from dataclasses import dataclass
 from pathlib import Path
 
-from .model import ReleaseError, patch_cves
+from . import jsonfile
+from .errors import ReleaseError
+from .record import patch_cves
 
-DATA = Path(__file__).resolve().parent.parent / "vulnerabilities.json"
+PACKAGING = Path(__file__).resolve().parent.parent
+DATA = PACKAGING / "vulnerabilities.json"
+DATA_MADE_BY = "its maintainer (see the README's Security section)"
 
-WAYS = ("patch", "debian_patch", "code", "feature", "absent", "not_in_execute_path",
-        "in_triage")
+
+class Way(enum.Enum):
+    PATCH = "patch"
+    DEBIAN_PATCH = "debian_patch"
+    CODE = "code"
+    FEATURE = "feature"
+    FIX = "fix"
+    MODULES = "modules"
+    UNUSED = "unused"
+    ENVIRONMENT = "environment"
+    NOT_REACHED = "not_in_execute_path"
+    IN_TRIAGE = "in_triage"
+
+
+class State(enum.Enum):
+    RESOLVED = "resolved"
+    NOT_AFFECTED = "not_affected"
+    IN_TRIAGE = "in_triage"
+
+
+class Justification(enum.Enum):
+    CODE_NOT_PRESENT = "code_not_present"
+    CODE_NOT_REACHABLE = "code_not_reachable"
+    REQUIRES_ENVIRONMENT = "requires_environment"
+
+
+@dataclass(frozen=True)
+class Flaw:
+    id: str
+    part: str
+    source: str
+    way: Way
+    argument: object
+    aliases: tuple = ()
+
+
+@dataclass(frozen=True)
+class Analysis:
+    state: State
+    detail: str
+    justification: Justification = None
+    patch: str = ""          # our patch that fixes it
+    debian_patch: str = ""   # Debian's patch that fixes it
+
+
+@dataclass
+class Data:
+    identifiers: dict
+    flaws: list
 
 
 def load(path=DATA):
-    try:
-        data = json.loads(Path(path).read_text(encoding="utf-8"))
-    except FileNotFoundError:
-        raise ReleaseError(f"{path} is missing") from None
-    except json.JSONDecodeError as error:
-        raise ReleaseError(f"{path} is no valid JSON: {error}") from None
-    for entry in data["vulnerabilities"]:
-        ways = [way for way in WAYS if way in entry]
-        if len(ways) != 1 or not entry.get("source") or not entry.get("part"):
-            raise ReleaseError(f"{path}: {entry.get('id', '?')} needs a part, a source and one "
-                               f"of {', '.join(WAYS)}")
-    return data
+    data = jsonfile.read(path, "the list of known flaws", DATA_MADE_BY)
+    where = f"the list of known flaws {path}"
+    identifiers = jsonfile.field(data, "identifiers", dict, where)
+    flaws = []
+    for entry in jsonfile.field(data, "vulnerabilities", list, where):
+        if not isinstance(entry, dict):
+            raise ReleaseError(f"{where} holds a flaw that is no object: {entry!r}")
+        ways = [way for way in Way if way.value in entry]
+        if len(ways) != 1 or not entry.get("id") or not entry.get("source") \
+                or not entry.get("part"):
+            raise ReleaseError(f"{path}: {entry.get('id', '?')} needs an id, a part, a source "
+                               f"and one of {', '.join(way.value for way in Way)}")
+        flaws.append(Flaw(entry["id"], entry["part"], entry["source"], ways[0],
+                          entry[ways[0].value], tuple(entry.get("aliases", ()))))
+    return Data(identifiers, flaws)
 
 
 def debian_series(record):
@@ -57,18 +126,76 @@ def debian_series(record):
     if len(archives) != 1:
         raise ReleaseError("the Qt record holds no single Debian archive (.debian.tar.*)")
     raw = (record.root / "source" / archives[0]).read_bytes()
-    if archives[0].endswith(".xz"):
-        raw = lzma.decompress(raw)
-    with tarfile.open(fileobj=io.BytesIO(raw)) as archive:
-        series = archive.extractfile("debian/patches/series").read().decode()
+    try:
+        if archives[0].endswith(".xz"):
+            raw = lzma.decompress(raw)
+        with tarfile.open(fileobj=io.BytesIO(raw)) as archive:
+            series = archive.extractfile("debian/patches/series").read().decode()
+    except (lzma.LZMAError, tarfile.TarError, KeyError, AttributeError) as error:
+        raise ReleaseError(f"{archives[0]} holds no readable debian/patches/series: "
+                           f"{error}") from None
     return {line.split("#")[0].strip() for line in series.splitlines()} - {""}
 
 
-def advisory_source(flaw):
-    """Where a flaw is published: the NVD for a CVE, GitHub for an advisory of its own."""
-    if flaw.startswith("GHSA-"):
-        return {"name": "GitHub", "url": f"https://github.com/advisories/{flaw}"}
-    return {"name": "NVD", "url": f"https://nvd.nist.gov/vuln/detail/{flaw}"}
+def hunks(diff_text):
+    """Each hunk of a unified diff as (path, the lines it changes as they were)."""
+    found = []
+    path = None
+    old = None
+    for line in diff_text.splitlines():
+        if line.startswith("--- "):
+            path = None
+        elif line.startswith("+++ "):
+            path = line[4:].split("\t")[0].strip()
+            path = path[2:] if path.startswith(("a/", "b/")) else path
+        elif line.startswith("@@"):
+            old = []
+            found.append((path, old))
+        elif old is not None and line[:1] in (" ", "-"):
+            old.append(line[1:])
+        elif old is not None and line == "":
+            old.append("")
+    if not found or any(path is None for path, _ in found):
+        raise ReleaseError("the fix is no unified diff with file names")
+    return found
+
+
+# The Qt built: Debian's qtbase source package, and the modules it holds.
+QTBASE_SOURCE = "qt6-base"
+QTBASE_MODULES = {"qtbase", "qtcore", "qtgui", "qtwidgets", "qtnetwork", "qtxml", "qtsql",
+                  "qtdbus", "qtconcurrent", "qtopengl", "qtopenglwidgets", "qtprintsupport",
+                  "qttest"}
+
+
+def normal_module(name):
+    """A Qt module as its repository or its name gives it: "Qt SVG" and "qtsvg" alike."""
+    return re.sub(r"[^a-z0-9]", "", name.lower())
+
+
+# The program's own sources, which the Windows program is compiled from.
+PROGRAM_SOURCE = PACKAGING.parent
+PROGRAM_FOLDERS = ("score", "controls", "mainwindow")
+
+
+def program_sources():
+    found = [PROGRAM_SOURCE / "main.cpp"]
+    for folder in PROGRAM_FOLDERS:
+        found += sorted((PROGRAM_SOURCE / folder).glob("*.[ch]*"))
+    return [path for path in found if path.is_file()]
+
+
+_CODE_NOISE = re.compile(r"""//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|'(?:\\.|[^'\\\n])*'""",
+                         re.DOTALL)
+
+
+def code_only(text):
+    """C or C++ source without its comments and string and character literals."""
+    return _CODE_NOISE.sub(" ", text)
+
+
+def holds_lines(lines, wanted):
+    """Whether LINES hold WANTED, one after the other."""
+    return any(lines[i:i + len(wanted)] == wanted for i in range(len(lines) - len(wanted) + 1))
 
 
 class Triage:
@@ -79,92 +206,143 @@ class Triage:
         self.record = record
         self._debian_series = None
 
-    def analysis(self, entry):
-        cve = entry["id"]
-        if "patch" in entry:
-            patches = self.record.patches()
-            name = entry["patch"]
-            if name not in patches:
-                raise ReleaseError(f"{cve}: its patch {name} is not among those the Qt build "
-                                   "applied")
-            if cve not in patch_cves(patches[name]):
-                raise ReleaseError(f"{cve}: the header of {name} does not name it")
-            return {"state": "resolved", "response": ["update"],
-                    "detail": f"Fixed by patches/qt6-base/{name} of the program's source, "
-                              "which the Qt for Windows build applies."}
-        if "debian_patch" in entry:
-            if self._debian_series is None:
-                self._debian_series = debian_series(self.record)
-            if entry["debian_patch"] not in self._debian_series:
-                raise ReleaseError(f"{cve}: Debian's patch {entry['debian_patch']} is not in the "
-                                   f"series of {self.record.dsc}")
-            return {"state": "resolved", "response": ["update"],
-                    "detail": f"Fixed by debian/patches/{entry['debian_patch']} of Debian's "
-                              f"{self.record.source_package} {self.record.debian_version}, "
-                              "which the Qt for Windows is built from."}
-        if "code" in entry:
-            present = [found for found in map(self.record.compiled_into, entry["code"]) if found]
-            if present:
-                raise ReleaseError(f"{cve}: said to be in code not shipped, but it is: "
-                                   f"{', '.join(present)}")
-            return {"state": "not_affected", "justification": "code_not_present",
-                    "detail": f"{', '.join(entry['code'])}: compiled into no shipped binary, "
-                              "as the build's record of their sources shows."}
-        if "feature" in entry:
-            if self.record.feature(entry["feature"]) is not False:
-                raise ReleaseError(f"{cve}: said to be in the Qt feature {entry['feature']}, "
-                                   "which the Qt for Windows build does not switch off")
-            return {"state": "not_affected", "justification": "code_not_present",
-                    "detail": f"The Qt for Windows is built without the feature "
-                              f"{entry['feature']} (-no-feature-{entry['feature']})."}
-        if "absent" in entry:
-            path, name = entry["absent"]["file"], entry["absent"]["name"]
-            if self.record.holds(path, name):
-                raise ReleaseError(f"{cve}: said to be in {name}, which is not in {path}, "
-                                   "but the file as compiled has it")
-            return {"state": "not_affected", "justification": "code_not_present",
-                    "detail": f"{name} is not in {path} as the Qt for Windows compiles it: "
-                              "the flawed code came in a later version."}
-        if "not_in_execute_path" in entry:
-            return {"state": "not_affected", "justification": "code_not_reachable",
-                    "detail": entry["not_in_execute_path"]}
-        return {"state": "in_triage", "detail": entry["in_triage"]}
+    def analysis(self, flaw):
+        check = getattr(self, f"_{flaw.way.name.lower()}")
+        return check(flaw, flaw.argument)
 
-    def vulnerabilities(self, part_refs):
-        """CycloneDX vulnerabilities for the parts the release holds (part id -> bom-ref)."""
-        result = []
-        for entry in sorted(self.data["vulnerabilities"], key=lambda e: (e["part"], e["id"])):
-            if entry["part"] not in part_refs:
-                raise ReleaseError(f"{entry['id']}: its part {entry['part']} is not in the "
-                                   "release")
-            result.append({
-                "bom-ref": f"vulnerability:{entry['id']}:{entry['part']}",
-                "id": entry["id"],
-                "source": advisory_source(entry["id"]),
-                "analysis": self.analysis(entry),
-                "affects": [{"ref": part_refs[entry["part"]]}],
-                "properties": [{"name": "quelt:listed-from", "value": entry["source"]}],
-            })
-        return result
+    def _patch(self, flaw, name):
+        patches = self.record.patches()
+        if name not in patches:
+            raise ReleaseError(f"{flaw.id}: its patch {name} is not among those the Qt build "
+                               "applied")
+        if flaw.id not in patch_cves(patches[name]):
+            raise ReleaseError(f"{flaw.id}: the header of {name} does not name it")
+        return Analysis(State.RESOLVED, f"Fixed by patches/qt6-base/{name} of the program's "
+                                        "source, which the Qt for Windows build applies.",
+                        patch=name)
+
+    def _debian_patch(self, flaw, name):
+        if self._debian_series is None:
+            self._debian_series = debian_series(self.record)
+        if name not in self._debian_series:
+            raise ReleaseError(f"{flaw.id}: Debian's patch {name} is not in the series of "
+                               f"{self.record.dsc}")
+        return Analysis(State.RESOLVED, f"Fixed by debian/patches/{name} of Debian's "
+                                        f"{self.record.source_package} "
+                                        f"{self.record.debian_version}, which the Qt for "
+                                        "Windows is built from.", debian_patch=name)
+
+    def _code(self, flaw, paths):
+        present = [f"{source} in {binary}" for path in paths
+                   for source, binary in self.record.compiled(path)[:1]]
+        if present:
+            raise ReleaseError(f"{flaw.id}: said to be in code not shipped, but it is: "
+                               f"{', '.join(present)}")
+        return Analysis(State.NOT_AFFECTED, f"{', '.join(paths)}: compiled into no shipped "
+                                            "binary, as the build's record of their sources "
+                                            "shows.", Justification.CODE_NOT_PRESENT)
+
+    def _feature(self, flaw, name):
+        if self.record.feature(name) is not False:
+            raise ReleaseError(f"{flaw.id}: said to be in the Qt feature {name}, which the Qt "
+                               "for Windows build does not switch off")
+        return Analysis(State.NOT_AFFECTED, f"The Qt for Windows is built without the feature "
+                                            f"{name} (-no-feature-{name}).",
+                        Justification.CODE_NOT_PRESENT)
+
+    def _fix(self, flaw, fix):
+        diff = PACKAGING / fix["diff"]
+        try:
+            text = diff.read_text(encoding="utf-8", errors="replace")
+        except FileNotFoundError:
+            raise ReleaseError(f"{flaw.id}: its fix {fix['diff']} is missing") from None
+        compiled = []
+        for path, old in hunks(text):
+            source = f"{fix['in'].rstrip('/')}/{path}"
+            as_compiled = self.record.compiled_text(source)
+            if as_compiled is None:
+                continue
+            compiled.append(source)
+            if holds_lines(as_compiled.splitlines(), old):
+                raise ReleaseError(f"{flaw.id}: said to be in code not shipped, but {source} "
+                                   f"as compiled holds what {fix['diff']} changes")
+        where = ", ".join(sorted(set(compiled))) or "no file it changes is compiled"
+        return Analysis(State.NOT_AFFECTED, f"The code that the flaw's fix ({fix['diff']} of "
+                                            "the program's source) changes is not in the files "
+                                            f"as compiled ({where}): the flawed code came in a "
+                                            "later version.", Justification.CODE_NOT_PRESENT)
+
+    def _modules(self, flaw, modules):
+        built = [m for m in modules if normal_module(m) in QTBASE_MODULES]
+        if not modules or built:
+            raise ReleaseError(f"{flaw.id}: said to be in Qt modules not built, but "
+                               f"{', '.join(built) or 'none is named'}: qtbase is built")
+        if self.record.source_package != QTBASE_SOURCE:
+            raise ReleaseError(f"{flaw.id}: the Qt for Windows is built from "
+                               f"{self.record.source_package}, not from {QTBASE_SOURCE} alone")
+        return Analysis(State.NOT_AFFECTED, f"In {', '.join(modules)}, which the release does "
+                                            "not ship: its Qt is built from qtbase alone "
+                                            f"(Debian's {QTBASE_SOURCE}).",
+                        Justification.CODE_NOT_PRESENT)
+
+    def _unused(self, flaw, unused):
+        names = unused["names"]
+        folder = unused["in"].rstrip("/") + "/" if unused.get("in") else None
+        pattern = re.compile(r"(?<!\w)(?:" + "|".join(map(re.escape, names)) + r")(?!\w)")
+        sources = [(source, lambda source=source: self.record.compiled_text(source))
+                   for source in self.record.compiled_sources()
+                   if not (folder and source.startswith(folder))]
+        sources += [(path.relative_to(PROGRAM_SOURCE).as_posix(),
+                     lambda path=path: path.read_text(encoding="utf-8", errors="replace"))
+                    for path in program_sources()]
+        for source, text in sources:
+            found = pattern.search(code_only(text() or ""))
+            if found:
+                raise ReleaseError(f"{flaw.id}: said to be reached only through "
+                                   f"{', '.join(names)}, but {source} names {found.group(0)}")
+        outside = f" outside {unused['in']}" if folder else ""
+        return Analysis(State.NOT_AFFECTED, f"Reached only through {', '.join(names)}, which "
+                                            "neither the program nor any file compiled into the "
+                                            f"Qt for Windows{outside} uses.",
+                        Justification.CODE_NOT_REACHABLE)
+
+    def _environment(self, flaw, why):
+        return Analysis(State.NOT_AFFECTED, why, Justification.REQUIRES_ENVIRONMENT)
+
+    def _not_reached(self, flaw, why):
+        return Analysis(State.NOT_AFFECTED, why, Justification.CODE_NOT_REACHABLE)
+
+    def _in_triage(self, flaw, why):
+        return Analysis(State.IN_TRIAGE, why)
 
     def identifiers(self, part_id, version, qt_source=""):
-        """The CPE and purl of a bundled part at its version, with QT_SOURCE the purl of
-        the Qt source it comes in; fails for a part without."""
-        ids = self.data["identifiers"].get(part_id)
-        if ids is None:
+        """The CPE and purl of a part at its version, with QT_SOURCE the purl of the
+        Qt source it comes in; fails for a part without."""
+        ids = self.data.identifiers.get(part_id)
+        if not ids:
             raise ReleaseError(f"{part_id}: no CPE or purl in {DATA.name}; add the part's "
                                "identifiers as the NVD and purl write them")
-        return {key: value.replace("{version}", str(version)).replace("{qt_source}", qt_source)
+        upstream = str(version).split(":", 1)[-1].split("-", 1)[0]
+        return {key: value.replace("{version}", str(version))
+                .replace("{upstream_version}", upstream).replace("{qt_source}", qt_source)
                 for key, value in ids.items()}
+
+
+def advisory_source(flaw_id):
+    """Where a flaw is published: the NVD for a CVE, GitHub for an advisory of its own."""
+    if flaw_id.startswith("GHSA-"):
+        return {"name": "GitHub", "url": f"https://github.com/advisories/{flaw_id}"}
+    return {"name": "NVD", "url": f"https://nvd.nist.gov/vuln/detail/{flaw_id}"}
 
 
 def report(data, record):
     """One line a flaw: its part, where it stands, why."""
     triage = Triage(data, record)
     lines = []
-    for entry in sorted(data["vulnerabilities"], key=lambda e: (e["part"], e["id"])):
-        analysis = triage.analysis(entry)
-        state = analysis["state"] + (f" ({analysis['justification']})"
-                                     if "justification" in analysis else "")
-        lines.append(f"{entry['id']:16} {entry['part']:22} {state}: {analysis['detail']}")
+    for flaw in sorted(data.flaws, key=lambda f: (f.part, f.id)):
+        analysis = triage.analysis(flaw)
+        state = analysis.state.value + (f" ({analysis.justification.value})"
+                                        if analysis.justification else "")
+        lines.append(f"{flaw.id:16} {flaw.part:22} {state}: {analysis.detail}")
     return "\n".join(lines)
+

@@ -11,26 +11,27 @@ import re
 import subprocess
 from pathlib import Path
 
-from .model import ReleaseError, patch_header
+from . import debian
+from .errors import ReleaseError
+from .record import patch_header
 
 PATCHES = Path(__file__).resolve().parent.parent.parent / "patches" / "qt6-base"
 
 
 def origins(folder=PATCHES):
     """Debian source package -> the newest version a patch was taken from."""
+    patches = sorted(Path(folder).glob("*.patch"))
+    if not patches:
+        raise ReleaseError(f"{folder} holds no patch")
     found = {}
-    for patch in sorted(folder.glob("*.patch")):
+    for patch in patches:
         origin = patch_header(patch.read_text(encoding="utf-8", errors="replace")).get("Origin", "")
         match = re.search(r"\bDebian (\S+) (\d\S*\d)", origin)
         if match:
             package, version = match.groups()
-            if package not in found or newer(version, found[package]):
+            if package not in found or debian.newer(version, found[package]):
                 found[package] = version
     return found
-
-
-def newer(version, than):
-    return subprocess.run(["dpkg", "--compare-versions", version, "gt", than]).returncode == 0
 
 
 def offered(package, apt_options=()):
@@ -40,10 +41,14 @@ def offered(package, apt_options=()):
                                 capture_output=True, text=True, check=True)
     except (subprocess.CalledProcessError, FileNotFoundError) as error:
         raise ReleaseError(f"apt-cache cannot tell the versions of {package}: {error}") from None
-    return re.findall(r"^Version: (\S+)$", result.stdout, re.MULTILINE)
+    versions = re.findall(r"^Version: (\S+)$", result.stdout, re.MULTILINE)
+    if not versions:
+        raise ReleaseError(f"apt's source lists know no version of {package}")
+    return versions
 
 
 def compare(taken, offered_versions):
     """(package, taken version, newer versions offered), one a package."""
-    return [(package, version, sorted(v for v in offered_versions(package) if newer(v, version)))
+    return [(package, version, sorted(v for v in offered_versions(package)
+                                      if debian.newer(v, version)))
             for package, version in sorted(taken.items())]

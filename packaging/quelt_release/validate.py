@@ -7,7 +7,8 @@ no network and nothing beyond Debian 12's python3-jsonschema.
 import json
 from pathlib import Path
 
-from .model import ReleaseError
+from . import jsonfile
+from .errors import ReleaseError
 
 SCHEMAS = Path(__file__).resolve().parent.parent / "cyclonedx-schema"
 CYCLONEDX_VERSION = "1.5"
@@ -37,10 +38,7 @@ def errors(bom):
 
 
 def validate(path):
-    try:
-        bom = json.loads(Path(path).read_text(encoding="utf-8"))
-    except FileNotFoundError:
-        raise ReleaseError(f"{path} is missing") from None
+    bom = jsonfile.read(path, "the bill of materials", "./scripts/release")
     if bom.get("specVersion") != CYCLONEDX_VERSION:
         raise ReleaseError(f"{path} is CycloneDX {bom.get('specVersion')}; this checks "
                            f"{CYCLONEDX_VERSION}")

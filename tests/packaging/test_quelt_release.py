@@ -1,25 +1,34 @@
-"""The release's licence and security tools on a tiny made-up Qt record.
+"""The release's licence and security tools on a tiny made-up release.
 
 The fixture is a Qt prefix whose record says that Qt6Core.dll was built from
 one Qt file (Qt's usual licence line) and zlib's crc32.c (no licence line,
 covered by zlib's attribution), with one patch applied and one feature off;
-and a program folder holding the program, that DLL and a MinGW run-time DLL
-from a made-up Debian package.
+a program folder holding the program, that DLL, a MinGW run-time DLL and a
+translation from made-up Debian packages; and, for the check, the release
+folder made from them as ./scripts/release makes it, with the installer
+already unpacked (as 7-Zip would) and the Qt source already unpacked (as
+dpkg-source would). Every guard of the package has a case here that fails
+without it.
 """
 
+import contextlib
 import io
 import json
 import lzma
+import os
 import shutil
 import tarfile
 import tempfile
 import unittest
+import zipfile
 from pathlib import Path
 from unittest import mock
 
-from quelt_release import bom, check, notices, triage, updates, validate
-from quelt_release.model import (PROGRAM_COPYRIGHT, QtRecord, ReleaseError, chosen_licence,
-                                 patch_cves, spdx_line)
+from quelt_release import (__main__ as cli, bom, check, debian, installer, jsonfile, notices,
+                           records, spdx, texts, trace, triage, updates, validate)
+from quelt_release.errors import ReleaseError
+from quelt_release.model import PROGRAM_COPYRIGHT, Release
+from quelt_release.record import QtRecord, spdx_line
 
 ROOT = Path(__file__).resolve().parents[2]
 QT_LICENCE = "LicenseRef-Qt-Commercial OR LGPL-3.0-only OR GPL-2.0-only OR GPL-3.0-only"
@@ -35,9 +44,30 @@ Part: zlib 1.2.13
 -old
 +new
 """
+CRC32 = "/* crc32.c */\nuLong ZEXPORT crc32(uLong crc, const Bytef *buf, uInt len)\n{\n" \
+        "    return crc32_z(crc, buf, len);\n}\n"
+# A fix whose old lines crc32.c holds as compiled, and one whose it does not.
+FIX_PRESENT = "--- a/src/crc32.c\n+++ b/src/crc32.c\n@@ -2,3 +2,3 @@\n" \
+              " uLong ZEXPORT crc32(uLong crc, const Bytef *buf, uInt len)\n {\n" \
+              "-    return crc32_z(crc, buf, len);\n+    return len ? crc32_z(crc, buf, len) : crc;\n"
+FIX_ABSENT = "--- a/src/gzwrite.c\n+++ b/src/gzwrite.c\n@@ -1,2 +1,2 @@\n" \
+             " local int gz_vacate(gz_statep state)\n-    old\n+    new\n" \
+             "--- a/src/crc32.c\n+++ b/src/crc32.c\n@@ -9,2 +9,2 @@\n" \
+             " uLong crc32_later(void)\n-    old\n+    new\n"
+DATA = {
+    "identifiers": {"qt6-base": {"cpe": "cpe:2.3:a:qt:qt:{version}:*:*:*:*:*:*:*"},
+                    "qt6-base/zlib": {"cpe": "cpe:2.3:a:zlib:zlib:{version}:*:*:*:*:*:*:*",
+                                      "purl": "pkg:github/madler/zlib@v{version}"}},
+    "vulnerabilities": [
+        {"id": "CVE-2026-27171", "part": "qt6-base/zlib", "source": "test",
+         "patch": "0001-zlib.patch"},
+        {"id": "CVE-2023-32763", "part": "qt6-base", "source": "test",
+         "debian_patch": "cve-2023-32763.diff"},
+        {"id": "CVE-2023-1", "part": "qt6-base", "source": "test", "code": ["src/network"]}]}
 
 
 def write(path, text):
+    path = Path(path)
     path.parent.mkdir(parents=True, exist_ok=True)
     path.write_text(text, encoding="utf-8")
     return path
@@ -53,12 +83,23 @@ def debian_archive(series):
     return lzma.compress(raw.getvalue())
 
 
+def package_of(path):
+    """The made-up Debian database: which package a file belongs to."""
+    if path.endswith(".qm"):
+        return debian.Package("qt6-translations-l10n", "6.4.2-1", "qt6-translations",
+                              "6.4.2-1")
+    if "mingw" in path or "winpthread" in path:
+        return debian.Package("mingw-w64-x86-64-dev", "10.0.0-3", "mingw-w64", "10.0.0-3")
+    return None
+
+
 class Fixture(unittest.TestCase):
     def setUp(self):
         self.work = Path(tempfile.mkdtemp(prefix="quelt-release-test."))
         self.addCleanup(shutil.rmtree, self.work)
         self.prefix = self.work / "qt"
-        record = self.prefix / "share" / "quelt-provenance"
+        self.root = self.prefix / "share" / "quelt-provenance"
+        record = self.root
         write(record / "source" / "qt6-base_6.4.2+dfsg-10.dsc", "dsc\n")
         write(record / "source" / "qt6-base_6.4.2+dfsg.orig.tar.xz", "orig\n")
         (record / "source" / "qt6-base_6.4.2+dfsg-10.debian.tar.xz").write_bytes(
@@ -76,14 +117,15 @@ class Fixture(unittest.TestCase):
         write(record / "built-from" / "bin" / "Qt6Core.dll.txt",
               "cmake/QtBuild.cmake\nsrc/corelib/qdataurl.cpp\nsrc/3rdparty/zlib/src/crc32.c\n")
         write(record / "tree/src/corelib/qdataurl.cpp",
-              f"// Copyright (C) 2016 The Qt Company Ltd.\n// SPDX-License-Identifier: {QT_LICENCE}\n")
-        write(record / "tree/src/3rdparty/zlib/src/crc32.c",
-              "/* crc32.c */\nuLong ZEXPORT crc32(uLong crc, const Bytef *buf, uInt len);\n")
-        self.record = QtRecord(self.prefix)
+              f"// Copyright (C) 2016 The Qt Company Ltd.\n// SPDX-License-Identifier: {QT_LICENCE}\n"
+              "// gzwrite is named in a comment, \"gzwrite\" in a string: neither is a use.\n"
+              "static const char *const name = \"gzwrite\"; /* gzwrite */\n"
+              "QByteArray data = qt_fromBase64(name);\n")
+        write(record / "tree/src/3rdparty/zlib/src/crc32.c", CRC32)
 
         self.deploy = self.work / "deploy"
         write(self.deploy / "quelt-pontszamitas.exe", "program")
-        write(self.deploy / "Qt6Core.dll", "core")
+        (self.deploy / "Qt6Core.dll").write_bytes(b"core " + "6.4.2.0".encode("utf-16-le"))
         write(self.deploy / "libwinpthread-1.dll", "pthread")
         write(self.deploy / "translations" / "qtbase_hu.qm", "hu")
         self.doc = self.work / "doc"
@@ -97,230 +139,854 @@ class Fixture(unittest.TestCase):
         }
         self.licence = write(self.work / "LICENSE", f"MIT License\n\n{PROGRAM_COPYRIGHT}\n")
 
-    @staticmethod
-    def package_of(path):
-        if path.endswith(".qm"):
-            return {"package": "qt6-translations-l10n", "version": "6.4.2-1",
-                    "source": "qt6-translations", "source_version": "6.4.2-1"}
-        if "mingw" in path or "winpthread" in path:
-            return {"package": "mingw-w64-x86-64-dev", "version": "10.0.0-3",
-                    "source": "mingw-w64", "source_version": "10.0.0-3"}
-        return None
+    def record(self):
+        return QtRecord(self.prefix)
 
-    def notices(self):
-        made = notices.Notices(self.deploy, self.record, self.licence, "1.0.0",
-                               package_of=self.package_of, debian_doc=self.doc)
-        for shipped, (origin, statics) in self.origins.items():
-            made.trace(shipped, origin, statics)
-        return made
+    def fake_tool(self, name, script):
+        """A tool of that name, first on the PATH, running the shell SCRIPT."""
+        tool = write(self.work / "bin" / name, f"#!/bin/sh\n{script}\n")
+        tool.chmod(0o755)
+        path = mock.patch.dict(os.environ, {"PATH": f"{tool.parent}:{os.environ['PATH']}"})
+        path.start()
+        self.addCleanup(path.stop)
 
-    def write_notices(self, made=None):
-        made = made or self.notices()
-        made.write(self.work / "parts.json", self.work / "installer.txt")
-        return json.loads((self.work / "parts.json").read_text(encoding="utf-8"))
+    def trace(self, package=package_of):
+        return trace.trace(self.deploy, self.origins, self.record(), self.licence, "1.0.0",
+                           package, self.doc)
+
+    def folder(self):
+        """The program's folder with everything the build writes into it."""
+        release = self.trace()
+        texts.write(release, self.deploy)
+        notices.write(release, self.deploy)
+        return release
+
+    def triage(self, data=None):
+        data = data or DATA
+        return triage.Triage(triage.Data(data["identifiers"], triage.load(
+            write(self.work / "flaws.json", json.dumps(data))).flaws), self.record())
 
 
 class LicenceTest(Fixture):
     def test_each_file_belongs_to_its_parts_under_its_licence(self):
-        listing = self.write_notices()
-        files = listing["files"]
-        self.assertEqual(files["Qt6Core.dll"]["parts"],
-                         ["debian/mingw-w64-x86-64-dev", "qt6-base", "qt6-base/zlib"])
-        self.assertEqual(files["quelt-pontszamitas.exe"]["parts"],
-                         ["debian/mingw-w64-x86-64-dev", "quelt-pontszamitas"])
+        release = self.folder()
+        files = release.files
+        self.assertEqual(files["Qt6Core.dll"].parts,
+                         ("debian/mingw-w64-x86-64-dev", "qt6-base", "qt6-base/zlib"))
+        self.assertEqual(files["quelt-pontszamitas.exe"].parts,
+                         ("debian/mingw-w64-x86-64-dev", "quelt-pontszamitas"))
         # A licence text is under the licence it is, and belongs to the parts
         # whose text it is; the notices are the program's.
-        self.assertEqual(files["licenses/LGPL-3.0-only.txt"],
-                         {**files["licenses/LGPL-3.0-only.txt"], "licence": "LGPL-3.0-only",
-                          "parts": ["qt6-base"]})
-        self.assertEqual(files["licenses/qt6-base-zlib.txt"]["licence"], "Zlib")
+        self.assertEqual(files["licenses/LGPL-3.0-only.txt"].licence, "LGPL-3.0-only")
+        self.assertEqual(files["licenses/GPL-3.0-only.txt"].parts,
+                         ("debian/qt6-translations-l10n", "qt6-base"))
+        self.assertEqual(files["licenses/qt6-base-zlib.txt"].licence, "Zlib")
         # An exception's text goes with the licence it is an exception to.
-        self.assertEqual(files["licenses/Qt-GPL-exception-1.0.txt"]["licence"],
+        self.assertEqual(files["licenses/Qt-GPL-exception-1.0.txt"].licence,
                          "GPL-3.0-only WITH Qt-GPL-exception-1.0")
-        self.assertEqual(files["translations/qtbase_hu.qm"]["parts"],
-                         ["debian/qt6-translations-l10n"])
-        self.assertEqual(files["licenses/mingw-w64-x86-64-dev.copyright.txt"]["licence"],
-                         listing["parts"]["debian/mingw-w64-x86-64-dev"]["licence"])
-        self.assertEqual(files["THIRD-PARTY-NOTICES.txt"]["parts"], ["quelt-pontszamitas"])
-        self.assertEqual(files["THIRD-PARTY-NOTICES.txt"]["licence"], "MIT")
-        self.assertEqual(listing["parts"]["qt6-base"]["licence"], "LGPL-3.0-only")
-        self.assertEqual(listing["qt"]["patches"], ["0001-zlib.patch"])
-        notice = (self.deploy / "THIRD-PARTY-NOTICES.txt").read_text(encoding="utf-8")
-        self.assertIn("  0001-zlib.patch", notice)
-        self.assertIn("Licence:   Zlib", notice)
+        self.assertEqual(files["licenses/mingw-w64-x86-64-dev.copyright.txt"].licence,
+                         release.parts["debian/mingw-w64-x86-64-dev"].licence)
+        self.assertEqual(files["THIRD-PARTY-NOTICES.txt"].parts, ("quelt-pontszamitas",))
+        self.assertEqual(files["Qt6Core.dll"].licence,
+                         "(MIT AND BSD-3-Clause AND ZPL-2.1 AND LicenseRef-Public-Domain) AND "
+                         "LGPL-3.0-only AND Zlib")
+        self.assertEqual(release.parts["qt6-base"].licence, "LGPL-3.0-only")
+        self.assertEqual(release.qt.patches, ["0001-zlib.patch"])
+        # The folder holds exactly the files of the parts list, texts with Windows line ends.
+        on_disk = {p.relative_to(self.deploy).as_posix() for p in self.deploy.rglob("*")
+                   if p.is_file()}
+        self.assertEqual(on_disk, set(files))
+        self.assertEqual((self.deploy / "licenses/qt6-base-zlib.txt").read_bytes(),
+                         b"zlib's licence\r\n")
+        notice = (self.deploy / "THIRD-PARTY-NOTICES.txt").read_bytes().decode()
+        self.assertIn("\r\n  0001-zlib.patch\r\n", notice)
+        self.assertIn("Licence:   Zlib\r\nTexts:     licenses/qt6-base-zlib.txt\r\n"
+                      "In:        Qt6Core.dll\r\n", notice)
+        self.assertIn("Texts:     LICENSE.txt\r\nIn:        quelt-pontszamitas.exe\r\n", notice)
 
-    def test_a_licence_named_without_its_text_fails(self):
-        made = self.notices()
-        # A Qt file under the BSD licence, whose text the record lacks.
-        (self.record.attribution_root / "LICENSES" / "BSD-3-Clause.txt").unlink()
-        made.qt_licences.add("BSD-3-Clause")
-        made.qt_module_part()
-        with self.assertRaisesRegex(ReleaseError, "BSD-3-Clause.txt is missing"):
-            made.write(self.work / "parts.json", self.work / "installer.txt")
-        # A part whose licence names a licence no text in the folder is.
-        made = self.notices()
-        made.parts["qt6-base"]["licence"] = "LGPL-3.0-only AND MPL-2.0"
-        with self.assertRaisesRegex(ReleaseError, "qt6-base: the folder has no text of MPL-2.0"):
-            made.write(self.work / "parts.json", self.work / "installer.txt")
+    def test_the_parts_list_reads_back_as_written(self):
+        release = self.trace()
+        release.save(self.work / "parts.json")
+        again = Release.load(self.work / "parts.json")
+        self.assertEqual(again, release)
+        self.assertEqual(notices.text(again), notices.text(release))
 
-    def test_shipped_files_of_no_part_fail(self):
-        made = self.notices()
-        write(self.deploy / "stray.dll", "stray")
-        with self.assertRaisesRegex(ReleaseError, "belong to no part: stray.dll"):
-            made.write(self.work / "parts.json", self.work / "installer.txt")
-        with self.assertRaisesRegex(ReleaseError, "stray.dll: /elsewhere/stray.dll belongs to no"):
-            made.trace("stray.dll", "/elsewhere/stray.dll", [])
+    def test_tracing_refuses_what_it_cannot_account_for(self):
+        def gpl_source():
+            write(self.root / "tree/src/corelib/qdataurl.cpp",
+                  "// SPDX-License-Identifier: GPL-3.0-only\n")
 
-    def test_a_qt_file_under_the_gpl_alone_fails(self):
-        write(self.record.root / "tree/src/corelib/qdataurl.cpp",
-              "// SPDX-License-Identifier: GPL-3.0-only\n")
-        with self.assertRaisesRegex(ReleaseError, "under GPL-3.0-only"):
-            self.notices()
+        def bsd_source_without_text():
+            write(self.root / "tree/src/corelib/qdataurl.cpp",
+                  "// SPDX-License-Identifier: LicenseRef-Qt-Commercial OR BSD-3-Clause\n")
+            (self.root / "attributions/LICENSES/BSD-3-Clause.txt").unlink()
 
-    def test_licence_choices_and_lines(self):
-        self.assertEqual(chosen_licence(QT_LICENCE), "LGPL-3.0-only")
-        self.assertEqual(chosen_licence("FTL or GPL-2.0"), "FTL")
-        with self.assertRaisesRegex(ReleaseError, "no licence this program can take"):
-            chosen_licence("GPL-2.0-only OR GPL-3.0-only")
+        def zlib_attribution(**fields):
+            entry = {"Id": "zlib", "LicenseId": "Zlib", "LicenseFile": "LICENSE", **fields}
+            write(self.root / "attributions/src/3rdparty/zlib/qt_attribution.json",
+                  json.dumps({k: v for k, v in entry.items() if v is not None}))
+
+        def debian_part(**fields):
+            patched = {**trace.DEBIAN_PARTS["mingw-w64-x86-64-dev"], **fields}
+            stub = mock.patch.dict(trace.DEBIAN_PARTS, {"mingw-w64-x86-64-dev": patched})
+            stub.start()
+            self.addCleanup(stub.stop)
+
+        cases = [
+            ("a file of the folder nothing names",
+             lambda: write(self.deploy / "stray.dll", "x"), "stray.dll is in the program's"),
+            ("an origin the folder lacks",
+             lambda: self.origins.update({"gone.dll": ("program", [])}),
+             "the origins name gone.dll"),
+            ("a file of no Debian package",
+             lambda: self.origins.update(
+                 {"libwinpthread-1.dll": ("/elsewhere/pthread.dll", [])}),
+             "belongs to no Debian package"),
+            ("a Debian package whose licence is not known",
+             lambda: trace.DEBIAN_PARTS.pop("qt6-translations-l10n"),
+             "qt6-translations-l10n: a shipped file comes from this Debian package"),
+            ("a Qt file under the GPL alone", gpl_source, "under GPL-3.0-only"),
+            ("a Qt licence without its text", bsd_source_without_text,
+             "BSD-3-Clause.txt is missing"),
+            ("an attribution without a licence", lambda: zlib_attribution(LicenseId=""),
+             "qt6-base/zlib: its attribution names no licence"),
+            ("an attribution's licence file missing",
+             lambda: (self.root / "attributions/src/3rdparty/zlib/LICENSE").unlink(),
+             "its licence file src/3rdparty/zlib/LICENSE is not in the Qt record"),
+            ("an attribution without a licence file", lambda: zlib_attribution(LicenseFile=None),
+             "names no licence file"),
+            ("an attribution of no licence this program can take",
+             lambda: zlib_attribution(LicenseId="GPL-2.0-only OR GPL-3.0-only"),
+             "no licence this program can take"),
+            ("a licence named without its text",
+             lambda: debian_part(licence="MIT AND MPL-2.0"),
+             "debian/mingw-w64-x86-64-dev: the folder has no text of MPL-2.0"),
+            ("a static library of no Qt",
+             lambda: self.origins.update(
+                 {"quelt-pontszamitas.exe": ("program", [str(self.work / "other.a")])}),
+             "other.a is not of the Qt for Windows"),
+            ("no package for the start-up code",
+             lambda: setattr(self, "package_of", lambda path: None if "libmingw32" in path
+                             else package_of(path)),
+             "start-up code /usr/x86_64-w64-mingw32/lib/libmingw32.a belongs to no"),
+            ("a Qt binary the record does not know",
+             lambda: self.origins.update({"Qt6Core.dll": (str(self.prefix / "bin/Qt6Gui.dll"),
+                                                          [])}),
+             "no record of what bin/Qt6Gui.dll was built from"),
+            ("no program folder", lambda: shutil.rmtree(self.deploy),
+             "the program's folder .* is missing"),
+        ]
+        for name, breaks, message in cases:
+            with self.subTest(name):
+                self.setUp()
+                self.package_of = package_of
+                with mock.patch.dict(trace.DEBIAN_PARTS):
+                    breaks()
+                    with self.assertRaisesRegex(ReleaseError, message):
+                        self.trace(self.package_of)
+                mock.patch.stopall()
+
+    def test_two_texts_for_one_file_fail(self):
+        tracer = trace.Tracer(self.record(), self.licence, "1.0.0", package_of, self.doc)
+        other = write(self.work / "other-gpl.txt", "Another GPL text\n")
+        tracer.parts["x"] = trace.Part("x", trace.Kind.DEBIAN, "x", "1", "GPL-3.0-only", "s",
+                                       "o", texts=[trace.Text("licenses/GPL-3.0-only.txt",
+                                                              "GPL-3.0-only", (), str(other))])
+        tracer.parts["y"] = trace.Part("y", trace.Kind.DEBIAN, "y", "1", "GPL-3.0-only", "s",
+                                       "o", texts=[tracer.licence_text("GPL-3.0-only")])
+        with self.assertRaisesRegex(ReleaseError, "two different texts would be written to "
+                                                  "licenses/GPL-3.0-only.txt"):
+            tracer.texts()
+
+    def test_the_origins_file_is_read_whole(self):
+        path = write(self.work / "origins.tsv",
+                     "a.dll\t/qt/bin/a.dll\t/qt/lib/b.a\t\nqt.conf\tprogram\t\n")
+        self.assertEqual(trace.read_origins(path),
+                         {"a.dll": ("/qt/bin/a.dll", ["/qt/lib/b.a"]), "qt.conf": ("program", [])})
+        for name, text, message in [("no origin", "a.dll\n", "line 1: no origin for a.dll"),
+                                    ("empty", "", "is empty"),
+                                    ("missing", None, "is missing: the Windows build")]:
+            with self.subTest(name):
+                if text is None:
+                    path.unlink()
+                else:
+                    write(path, text)
+                with self.assertRaisesRegex(ReleaseError, message):
+                    trace.read_origins(path)
+
+    def test_a_record_not_whole_stops_the_command(self):
+        def empty(name):
+            return lambda: write(self.root / name, "")
+
+        cases = [
+            ("no record", lambda: shutil.rmtree(self.root), "built without its record"),
+            ("no source package",
+             lambda: (self.root / "source/qt6-base_6.4.2+dfsg-10.dsc").unlink(),
+             "holds 0 .dsc files"),
+            ("no source package folder", lambda: shutil.rmtree(self.root / "source"),
+             "source is missing or empty"),
+            ("an attribution that is no JSON",
+             lambda: write(self.root / "attributions/src/3rdparty/zlib/qt_attribution.json", "{"),
+             "qt_attribution.json is no valid JSON"),
+            ("an attribution without an id",
+             lambda: write(self.root / "attributions/src/3rdparty/zlib/qt_attribution.json",
+                           '[{"Name": "zlib"}]'), "holds an entry without an Id"),
+            ("no list of what was built",
+             lambda: shutil.rmtree(self.root / "built-from"), "records no Qt binary"),
+            ("an empty list of what a binary was built from",
+             empty("built-from/bin/Qt6Core.dll.txt"), "Qt6Core.dll.txt is empty"),
+            ("no series", lambda: (self.root / "patches/series").unlink(),
+             "patches/series is missing"),
+            ("an empty series", empty("patches/series"), "patches/series is empty"),
+            ("a patch of the series missing",
+             lambda: (self.root / "patches/0001-zlib.patch").unlink(),
+             "0001-zlib.patch, named in the series, is missing"),
+            ("no configure options", lambda: (self.root / "configure-options.txt").unlink(),
+             "configure-options.txt is missing"),
+            ("no attributions", lambda: shutil.rmtree(self.root / "attributions/src"),
+             "holds no qt_attribution.json"),
+            ("a compiled file not kept",
+             lambda: (self.root / "tree/src/corelib/qdataurl.cpp").unlink(),
+             "no copy of .*qdataurl.cpp"),
+        ]
+        for name, breaks, message in cases:
+            with self.subTest(name):
+                self.setUp()
+                breaks()
+                with self.assertRaisesRegex(ReleaseError, message):
+                    self.trace()
+                    self.triage().analysis(triage.Flaw("CVE-1", "qt6-base", "t", triage.Way.FEATURE,
+                                                       "xmlstreamreader"))
+
+    def test_licence_expressions_are_parsed(self):
+        preferred = trace.PREFERRED
+        for expression, chosen in [
+                (QT_LICENCE, "LGPL-3.0-only"),
+                ("FTL OR GPL-2.0-only", "FTL"),
+                ("(MIT OR GPL-2.0-only) AND Zlib", "MIT AND Zlib"),
+                ("BSD-3-Clause OR MIT", "BSD-3-Clause"),
+                ("MIT AND BSD-3-Clause AND LicenseRef-Public-Domain",
+                 "MIT AND BSD-3-Clause AND LicenseRef-Public-Domain")]:
+            with self.subTest(expression):
+                self.assertEqual(spdx.choose(expression, preferred), chosen)
+        self.assertEqual(spdx.licences("GPL-3.0-or-later WITH GCC-exception-3.1"),
+                         ["GPL-3.0-or-later"])
+        for expression, message in [("GPL-2.0-only OR GPL-3.0-only", "no licence this program"),
+                                    ("MIT AND", "no SPDX licence expression"),
+                                    ("MIT OR Foo", "names what is no SPDX licence: Foo"),
+                                    ("", "empty text")]:
+            with self.subTest(expression), self.assertRaisesRegex(ReleaseError, message):
+                spdx.choose(expression, preferred)
         path = write(self.work / "a.c", "/* SPDX-License-Identifier: BSD-3-Clause */\n")
         self.assertEqual(spdx_line(path), "BSD-3-Clause")
-        with self.assertRaisesRegex(ReleaseError, "has no copy of"):
-            spdx_line(self.work / "missing.c")
+
+    def test_the_writers_say_what_they_lack(self):
+        release = self.trace()
+        release.save(self.work / "parts.json")
+        output = self.work / "installer.txt"
+        installer.write(release, self.licence, output)
+        page = output.read_bytes().decode("utf-8")
+        self.assertTrue(page.startswith("\ufeffMIT License\r\n"))
+        self.assertIn("  - Data Compression Library (zlib) 1.2.13: Zlib\r\n", page)
+        cases = [
+            ("no parts list", lambda: Release.load(self.work / "none.json"),
+             "the parts list .* is missing: quelt_release trace"),
+            ("a parts list of another shape",
+             lambda: Release.load(write(self.work / "bad.json", '{"qt": {}}')),
+             "is not as quelt_release writes it"),
+            ("a parts list naming no part",
+             lambda: Release.load(write(self.work / "bad.json", json.dumps(
+                 {**json.loads((self.work / "parts.json").read_text()), "parts": {}}))),
+             "lists no files or no parts"),
+            ("a text that is no file",
+             lambda: Release.load(write(self.work / "bad.json", json.dumps(
+                 {**json.loads((self.work / "parts.json").read_text()),
+                  "files": {"a.dll": {"parts": ["qt6-base"], "licence": "MIT"}}}))),
+             "its licence text .* is no file"),
+            ("a file of a part that is none",
+             lambda: Release.load(write(self.work / "bad.json", json.dumps(
+                 {**json.loads((self.work / "parts.json").read_text()),
+                  "files": {"a.dll": {"parts": ["qt6-base/png"], "licence": "MIT"}}}))),
+             "a.dll belongs to qt6-base/png, which is no part"),
+            ("a file of no part",
+             lambda: Release.load(write(self.work / "bad.json", json.dumps(
+                 {**json.loads((self.work / "parts.json").read_text()),
+                  "files": {"a.dll": {"parts": [], "licence": "MIT"}}}))),
+             "a.dll belongs to no part"),
+            ("a parts list that cannot be read",
+             lambda: Release.load(self.work), "cannot be read"),
+            ("notices without Qt", lambda: notices.text(Release(
+                "1.0.0", release.qt, {k: v for k, v in release.parts.items() if k != "qt6-base"},
+                {})), "the parts list names no Qt"),
+            ("texts into no folder", lambda: texts.write(release, self.work / "none"),
+             "folder .*none is missing"),
+            ("a text of unknown source",
+             lambda: texts.write(Release(release.program_version, release.qt, {
+                 "x": trace.Part("x", trace.Kind.PROGRAM, "x", "1", "MIT", "s", "o",
+                                 texts=[trace.Text("LICENSE.txt", "MIT", ("MIT",))])}, {}),
+                 self.deploy), "says not where LICENSE.txt is copied from"),
+            ("a text's source gone", lambda: (self.licence.unlink(), texts.write(
+                release, self.deploy)), "the text of LICENSE.txt, is missing"),
+            ("no folder to write into", lambda: notices.write(release, self.work / "none"),
+             "folder .*none is missing"),
+            ("no program licence for the installer",
+             lambda: installer.write(release, self.work / "none", output),
+             "the program's licence .* is missing"),
+            ("a FreeType of an unknown year",
+             lambda: notices.freetype_credit(self.with_freetype(release, "9.9")),
+             "the year FreeType 9.9 came out is not known"),
+        ]
+        for name, act, message in cases:
+            with self.subTest(name), self.assertRaisesRegex(ReleaseError, message):
+                act()
+        self.assertEqual(notices.freetype_credit(self.with_freetype(release, "2.12.1"))[0],
+                         "Portions of this software are copyright (C) 2022 The FreeType "
+                         "Project")
+
+    @staticmethod
+    def with_freetype(release, version):
+        part = release.parts["qt6-base/zlib"]
+        changed = Release(release.program_version, release.qt, dict(release.parts),
+                          release.files)
+        changed.parts["qt6-base/freetype"] = type(part)(**{**vars(part), "id": "qt6-base/freetype",
+                                                          "version": version})
+        return changed
 
     def test_the_programs_copyright_is_its_licences(self):
         self.assertEqual((ROOT / "LICENSE").read_text(encoding="utf-8").splitlines()[2],
                          PROGRAM_COPYRIGHT)
 
-    def test_a_record_that_is_missing_says_so(self):
-        with self.assertRaisesRegex(ReleaseError, "built without its record"):
-            QtRecord(self.work / "no-qt")
-
 
 class TriageTest(Fixture):
-    def triage(self, *entries):
-        return triage.Triage({"identifiers": {}, "vulnerabilities": list(entries)}, self.record)
-
     def test_each_way_is_checked_against_the_record(self):
+        fixes = self.work / "fixes"
+        write(fixes / "absent.diff", FIX_ABSENT)
         made = self.triage()
         cases = [
-            ({"id": "CVE-2026-27171", "patch": "0001-zlib.patch"}, "resolved", None),
-            ({"id": "CVE-2023-32763", "debian_patch": "cve-2023-32763.diff"}, "resolved", None),
-            ({"id": "CVE-1", "code": ["src/network", "src/3rdparty/zlib/contrib"]},
-             "not_affected", "code_not_present"),
-            ({"id": "CVE-2", "feature": "xmlstreamreader"}, "not_affected", "code_not_present"),
-            ({"id": "CVE-8", "absent": {"file": "src/3rdparty/zlib/src/crc32.c",
-                                        "name": "crc32_z"}}, "not_affected", "code_not_present"),
-            ({"id": "CVE-3", "not_in_execute_path": "Never called."}, "not_affected",
-             "code_not_reachable"),
-            ({"id": "CVE-4", "in_triage": "Not read yet."}, "in_triage", None),
+            ({"patch": "0001-zlib.patch"}, "resolved", None, "CVE-2026-27171"),
+            ({"debian_patch": "cve-2023-32763.diff"}, "resolved", None, "CVE-2023-32763"),
+            ({"code": ["src/network", "src/3rdparty/zlib/contrib"]}, "not_affected",
+             "code_not_present", "CVE-1"),
+            ({"feature": "xmlstreamreader"}, "not_affected", "code_not_present", "CVE-2"),
+            ({"fix": {"diff": str(fixes / "absent.diff"), "in": "src/3rdparty/zlib"}},
+             "not_affected", "code_not_present", "CVE-8"),
+            ({"modules": ["qtsvg", "Qt Quick"]}, "not_affected", "code_not_present", "CVE-5"),
+            ({"unused": {"names": ["gzwrite", "crc32"], "in": "src/3rdparty/zlib"}},
+             "not_affected", "code_not_reachable", "CVE-6"),
+            ({"environment": "On 32-bit systems only."}, "not_affected", "requires_environment",
+             "CVE-7"),
+            ({"not_in_execute_path": "Never called."}, "not_affected", "code_not_reachable",
+             "CVE-3"),
+            ({"in_triage": "Not read yet."}, "in_triage", None, "CVE-4"),
         ]
-        for entry, state, justification in cases:
-            with self.subTest(entry=entry):
-                analysis = made.analysis(entry)
-                self.assertEqual(analysis["state"], state)
-                self.assertEqual(analysis.get("justification"), justification)
+        for way, state, justification, flaw_id in cases:
+            with self.subTest(way=way):
+                [flaw] = triage.load(write(self.work / "one.json", json.dumps(
+                    {"identifiers": {}, "vulnerabilities": [
+                        {"id": flaw_id, "part": "qt6-base", "source": "t", **way}]}))).flaws
+                analysis = made.analysis(flaw)
+                self.assertEqual(analysis.state.value, state)
+                self.assertEqual(analysis.justification and analysis.justification.value,
+                                 justification)
 
     def test_claims_the_record_does_not_bear_out_fail(self):
+        fixes = self.work / "fixes"
+        write(fixes / "present.diff", FIX_PRESENT)
+        write(fixes / "nodiff.diff", "Just words.\n")
         made = self.triage()
         cases = [
             # A patch left out of the series the build applied.
-            ({"id": "CVE-2026-27171", "patch": "0002-left-out.patch"}, "not among those"),
-            ({"id": "CVE-2099-1", "patch": "0001-zlib.patch"}, "does not name it"),
-            ({"id": "CVE-5", "debian_patch": "cve-2099-1.diff"}, "not in the series"),
-            ({"id": "CVE-6", "code": ["src/3rdparty/zlib/src"]}, "src/3rdparty/zlib/src/crc32.c in bin/Qt6Core.dll"),
-            ({"id": "CVE-7", "feature": "gif"}, "does not switch off"),
-            ({"id": "CVE-9", "absent": {"file": "src/3rdparty/zlib/src/crc32.c",
-                                        "name": "crc32"}}, "the file as compiled has it"),
+            ("CVE-2026-27171", {"patch": "0002-left-out.patch"}, "not among those"),
+            ("CVE-2099-1", {"patch": "0001-zlib.patch"}, "does not name it"),
+            ("CVE-5", {"debian_patch": "cve-2099-1.diff"}, "not in the series"),
+            ("CVE-6", {"code": ["src/3rdparty/zlib/src"]},
+             "src/3rdparty/zlib/src/crc32.c in bin/Qt6Core.dll"),
+            ("CVE-7", {"feature": "gif"}, "does not switch off"),
+            ("CVE-9", {"fix": {"diff": str(fixes / "present.diff"), "in": "src/3rdparty/zlib"}},
+             "src/3rdparty/zlib/src/crc32.c as compiled holds what"),
+            ("CVE-13", {"modules": ["Qt Network"]}, "Qt Network: qtbase is built"),
+            ("CVE-14", {"modules": []}, "none is named"),
+            ("CVE-15", {"unused": {"names": ["crc32"]}},
+             "src/3rdparty/zlib/src/crc32.c names crc32"),
+            ("CVE-16", {"unused": {"names": ["qt_fromBase64"], "in": "src/3rdparty/zlib"}},
+             "src/corelib/qdataurl.cpp names qt_fromBase64"),
+            ("CVE-17", {"unused": {"names": ["PBNumEdit1Change"]}},
+             "mainwindow/tform1.\\w+ names PBNumEdit1Change"),
+            ("CVE-10", {"fix": {"diff": str(fixes / "none.diff"), "in": "src"}}, "is missing"),
+            ("CVE-12", {"fix": {"diff": str(fixes / "present.diff"), "in": "src/3rdparty/zlib"}},
+             "no copy of src/3rdparty/zlib/src/crc32.c, which a binary was compiled from"),
+            ("CVE-11", {"fix": {"diff": str(fixes / "nodiff.diff"), "in": "src"}},
+             "no unified diff"),
         ]
-        for entry, message in cases:
-            with self.subTest(entry=entry), self.assertRaisesRegex(ReleaseError, message):
-                made.analysis(entry)
+        for flaw_id, way, message in cases:
+            if flaw_id == "CVE-12":
+                (self.root / "tree/src/3rdparty/zlib/src/crc32.c").unlink()
+            flaw = triage.Flaw(flaw_id, "qt6-base", "t", *next(
+                (w, value) for w in triage.Way for key, value in way.items() if key == w.value))
+            with self.subTest(flaw=flaw_id), self.assertRaisesRegex(ReleaseError, message):
+                made.analysis(flaw)
+
+    def test_debians_series_is_read_from_its_archive(self):
+        flaw = triage.Flaw("CVE-2023-32763", "qt6-base", "t", triage.Way.DEBIAN_PATCH,
+                           "cve-2023-32763.diff")
+        def archive():
+            return self.root / "source/qt6-base_6.4.2+dfsg-10.debian.tar.xz"
+
+        cases = [("an archive that is none", lambda: archive().write_bytes(b"no archive"),
+                  "holds no readable debian/patches/series"),
+                 ("no archive", lambda: archive().unlink(), "holds no single Debian archive")]
+        for name, breaks, message in cases:
+            with self.subTest(name):
+                self.setUp()
+                breaks()
+                with self.assertRaisesRegex(ReleaseError, message):
+                    self.triage().analysis(flaw)
+
+    def test_the_flaws_other_ids_are_kept(self):
+        [flaw] = triage.load(write(self.work / "one.json", json.dumps(
+            {"identifiers": {}, "vulnerabilities": [
+                {"id": "CVE-2026-86145", "aliases": ["GHSA-3r4p-g7gg-ppmf"], "part": "p",
+                 "source": "s", "in_triage": "t"}]}))).flaws
+        self.assertEqual(flaw.aliases, ("GHSA-3r4p-g7gg-ppmf",))
+
+    def test_a_bad_data_file_says_so_in_a_line(self):
+        cases = [
+            ("no way", {"identifiers": {}, "vulnerabilities": [
+                {"id": "CVE-1", "part": "x", "source": "y"}]}, "CVE-1 needs an id, a part"),
+            ("two ways", {"identifiers": {}, "vulnerabilities": [
+                {"id": "CVE-1", "part": "x", "source": "y", "code": [], "feature": "f"}]},
+             "CVE-1 needs an id"),
+            ("no source", {"identifiers": {}, "vulnerabilities": [
+                {"id": "CVE-1", "part": "x", "code": []}]}, "CVE-1 needs an id"),
+            ("a flaw that is no object", {"identifiers": {}, "vulnerabilities": ["CVE-1"]},
+             "holds a flaw that is no object"),
+            ("no list of flaws", {"identifiers": {}}, "has no vulnerabilities"),
+            ("a list that is none", {"identifiers": {}, "vulnerabilities": {}},
+             "vulnerabilities is a dict, not a list"),
+        ]
+        for name, data, message in cases:
+            with self.subTest(name), self.assertRaisesRegex(ReleaseError, message):
+                triage.load(write(self.work / "bad.json", json.dumps(data)))
+        with self.assertRaisesRegex(ReleaseError, "is missing"):
+            triage.load(self.work / "none.json")
+        with self.assertRaisesRegex(ReleaseError, "no valid JSON"):
+            triage.load(write(self.work / "bad.json", "{"))
+        with self.assertRaisesRegex(ReleaseError, "qt6-base/png: no CPE or purl"):
+            self.triage().identifiers("qt6-base/png", "1.6.39")
 
     def test_the_data_file_holds_together(self):
         data = triage.load()
         series = (ROOT / "patches/qt6-base/series").read_text(encoding="utf-8").split()
-        for entry in data["vulnerabilities"]:
-            with self.subTest(flaw=entry["id"]):
-                if "patch" in entry:
-                    self.assertIn(entry["patch"], series)
-                    text = (ROOT / "patches/qt6-base" / entry["patch"]).read_text(
+        for flaw in data.flaws:
+            with self.subTest(flaw=flaw.id):
+                if flaw.way is triage.Way.PATCH:
+                    self.assertIn(flaw.argument, series)
+                    text = (ROOT / "patches/qt6-base" / flaw.argument).read_text(
                         encoding="utf-8", errors="replace")
-                    self.assertIn(entry["id"], patch_cves(text))
-                self.assertTrue(entry["part"] in data["identifiers"]
-                                or entry["part"] == "qt6-base")
-        for part_id, ids in data["identifiers"].items():
+                    self.assertIn(flaw.id, triage.patch_cves(text))
+                if flaw.way is triage.Way.FIX:
+                    triage.hunks((triage.PACKAGING / flaw.argument["diff"]).read_text())
+                self.assertIn(flaw.part, data.identifiers)
+        for part_id, ids in data.identifiers.items():
             with self.subTest(part=part_id):
-                self.assertIn("cpe" if part_id == "qt6-base" else "purl", ids)
+                self.assertTrue({"cpe", "purl"} & set(ids))
         # Every patch fixes something the data file lists, or says it has no CVE.
-        listed = {entry.get("patch") for entry in data["vulnerabilities"]}
+        listed = {flaw.argument for flaw in data.flaws if flaw.way is triage.Way.PATCH}
         for name in series:
             text = (ROOT / "patches/qt6-base" / name).read_text(encoding="utf-8",
                                                                 errors="replace")
             with self.subTest(patch=name):
                 self.assertTrue(name in listed or "CVE: none" in text)
 
-    def test_a_bad_data_file_says_so_in_a_line(self):
-        bad = write(self.work / "bad.json", json.dumps(
-            {"identifiers": {}, "vulnerabilities": [{"id": "CVE-1", "part": "x", "source": "y"}]}))
-        with self.assertRaisesRegex(ReleaseError, "CVE-1 needs a part, a source and one of"):
-            triage.load(bad)
-        with self.assertRaisesRegex(ReleaseError, "is missing"):
-            triage.load(self.work / "none.json")
+
+class ReleaseFixture(Fixture):
+    """The release folder as ./scripts/release makes it, already unpacked."""
+
+    def make_release(self):
+        release = self.folder()
+        folder = self.work / "release"
+        folder.mkdir()
+        name = "quelt-pontszamitas-1.0.0-windows-x64"
+        with zipfile.ZipFile(folder / f"{name}.zip", "w") as archive:
+            for path in sorted(self.deploy.rglob("*")):
+                if path.is_file():
+                    archive.write(path, f"{name}/{path.relative_to(self.deploy).as_posix()}")
+        write(folder / f"{name}-setup.exe", "installer")
+        write(folder / "quelt-pontszamitas_1.0.0_amd64.deb", "deb")
+        write(folder / "qt6-base_6.4.2+dfsg-10.dsc", "dsc")
+        source = self.work / "source"
+        write(source / "patches/qt6-base/0001-zlib.patch", PATCH)
+        with tarfile.open(folder / "quelt-pontszamitas-1.0.0-source.tar.gz", "w:gz") as archive:
+            archive.add(source, "quelt-pontszamitas-1.0.0")
+        self.installed = self.work / "installer"
+        shutil.copytree(self.deploy, self.installed)
+        write(self.installed / "Uninstall.exe", "NSIS's own")
+        write(self.installed / "$PLUGINSDIR/System.dll", "NSIS's own")
+        self.qt_source = self.work / "qt-source"
+        write(self.qt_source / "debian/changelog",
+              "qt6-base (6.4.2+dfsg-10) unstable; urgency=medium\n")
+        write(self.qt_source / "debian/patches/series", "cve-2023-32763.diff\n")
+        self.release = check.Release(folder, folder / f"{name}.zip", folder / f"{name}-setup.exe",
+                                     folder / "quelt-pontszamitas-1.0.0.cdx.json",
+                                     folder / "qt6-base_6.4.2+dfsg-10.dsc",
+                                     folder / "quelt-pontszamitas-1.0.0-source.tar.gz",
+                                     folder / "SHA256SUMS")
+        self.bom = self.bill(release)
+        self.write_sums()
+        return release
+
+    def bill(self, release, data=None):
+        with mock.patch.object(bom, "deb_dependencies", lambda deb, distro: []):
+            document = bom.bill_of_materials(
+                release, self.triage(data), self.release.zip, self.release.installer,
+                self.release.folder / "quelt-pontszamitas_1.0.0_amd64.deb",
+                [self.release.qt_dsc, self.release.source], 0, "debian-12")
+        jsonfile.write(self.release.bom, document)
+        return document
+
+    def write_sums(self):
+        lines = [f"{check.sha256(p)}  {p.name}" for p in sorted(self.release.folder.iterdir())
+                 if p.name != "SHA256SUMS"]
+        write(self.release.sums, "\n".join(lines) + "\n")
+
+    def verify(self):
+        return check.verify(self.release, json.loads(self.release.bom.read_text()),
+                            self.work / "zip-root", self.installed, self.qt_source)
+
+    def unzip(self):
+        root = check.unzip(self.release.zip, self.work / "zip")
+        shutil.copytree(root, self.work / "zip-root")
 
 
-class BillOfMaterialsTest(Fixture):
-    def test_parts_carry_identifiers_and_flaws_their_triage(self):
-        listing = self.write_notices()
-        data = {"identifiers": {
-                    "qt6-base": {"cpe": "cpe:2.3:a:qt:qt:{version}:*:*:*:*:*:*:*"},
-                    "qt6-base/zlib": {"cpe": "cpe:2.3:a:zlib:zlib:{version}:*:*:*:*:*:*:*",
-                                      "purl": "pkg:github/madler/zlib@v{version}"}},
-                "vulnerabilities": [{"id": "CVE-2026-27171", "part": "qt6-base/zlib",
-                                     "source": "test", "patch": "0001-zlib.patch"}]}
-        made = triage.Triage(data, self.record)
-        release = self.work / "release"
-        for name in ("a-windows-x64.zip", "a-windows-x64-setup.exe", "a.deb"):
-            write(release / name, name)
-        no_debian_package = mock.patch.object(bom, "deb_dependencies", lambda deb, distro: [])
-        no_debian_package.start()
-        self.addCleanup(no_debian_package.stop)
-        document = bom.bill_of_materials(listing, made, "1.0.0", release / "a-windows-x64.zip",
-                                         release / "a-windows-x64-setup.exe", release / "a.deb",
-                                         [], 0, "debian-12")
+class BillOfMaterialsTest(ReleaseFixture):
+    def test_parts_carry_identifiers_texts_and_flaws_their_triage(self):
+        release = self.make_release()
+        document = self.bom
         self.assertEqual(validate.errors(document), [])
         parts = {c["bom-ref"]: c for c in document["components"]}
         self.assertEqual(parts["part:qt6-base/zlib"]["cpe"],
                          "cpe:2.3:a:zlib:zlib:1.2.13:*:*:*:*:*:*:*")
         self.assertEqual(parts["part:qt6-base/zlib"]["purl"], "pkg:github/madler/zlib@v1.2.13")
         self.assertEqual(parts["part:qt6-base"]["cpe"], "cpe:2.3:a:qt:qt:6.4.2:*:*:*:*:*:*:*")
-        files = {c["name"]: c for c in parts["release:a-windows-x64.zip"]["components"]}
+        files = {c["name"]: c for c in
+                 parts["release:quelt-pontszamitas-1.0.0-windows-x64.zip"]["components"]}
         self.assertEqual(files["licenses/GPL-3.0-only.txt"]["licenses"],
                          [{"expression": "GPL-3.0-only"}])
-        [flaw] = document["vulnerabilities"]
-        self.assertEqual(flaw["analysis"]["state"], "resolved")
-        self.assertEqual(flaw["affects"], [{"ref": "part:qt6-base/zlib"}])
-        # A bundled part without identifiers fails the bill of materials.
-        del data["identifiers"]["qt6-base/zlib"]
-        with self.assertRaisesRegex(ReleaseError, "qt6-base/zlib: no CPE or purl"):
-            bom.bill_of_materials(listing, made, "1.0.0", release / "a-windows-x64.zip",
-                                  release / "a-windows-x64-setup.exe", release / "a.deb", [], 0,
-                                  "debian-12")
+        self.assertEqual(files["Qt6Core.dll"]["hashes"][0]["content"],
+                         check.sha256(self.deploy / "Qt6Core.dll"))
+        flaws = {flaw["id"]: flaw for flaw in document["vulnerabilities"]}
+        self.assertEqual(flaws["CVE-2026-27171"]["analysis"]["state"], "resolved")
+        self.assertEqual(bom.property_value(flaws["CVE-2026-27171"], "patch"), "0001-zlib.patch")
+        self.assertEqual(flaws["CVE-2026-27171"]["affects"], [{"ref": "part:qt6-base/zlib"}])
+        # The parts list reads back from it, and with it the notices.
+        again = bom.release_of(document, self.release.zip.name)
+        self.assertEqual(notices.text(again), notices.text(release))
+
+    def test_what_the_bill_of_materials_cannot_say_fails(self):
+        release = self.make_release()
+        no_zlib_ids = {**DATA, "identifiers": {"qt6-base": DATA["identifiers"]["qt6-base"]}}
+        stray = {**DATA, "vulnerabilities": DATA["vulnerabilities"] + [
+            {"id": "CVE-1", "part": "qt6-base/png", "source": "t", "code": ["x"]}]}
+        cases = [
+            ("a bundled part without identifiers", lambda: self.bill(release, no_zlib_ids),
+             "qt6-base/zlib: no CPE or purl"),
+            ("a flaw of a part not shipped", lambda: self.bill(release, stray),
+             "its part qt6-base/png is not in the release"),
+            ("a zip of other files", lambda: (write(self.deploy / "stray.txt", "x"),
+                                              self.make_zip_again(), self.bill(release)),
+             "holds other files than the parts list: stray.txt"),
+            ("a zip that is none", lambda: (write(self.release.zip, "no zip"),
+                                            self.bill(release)), "is no zip that can be read"),
+            ("a release file missing", lambda: bom.release_file(self.work / "none.zip", "zip"),
+             "release file .* is missing"),
+            ("a bundled part without a purl",
+             lambda: self.bill(release, {**DATA, "identifiers": {
+                 **DATA["identifiers"], "qt6-base/zlib": {"cpe": "cpe:2.3:a:zlib:zlib:1"}}}),
+             "qt6-base/zlib: no purl among its identifiers"),
+            ("a system of no name", lambda: bom.debian_release(
+                write(self.work / "os-release", "PRETTY_NAME=x\n")),
+             "names no distribution and version"),
+            ("a package that is none",
+             lambda: bom.deb_dependencies(write(self.work / "a.deb", "no deb"), "debian-12"),
+             "is no Debian package dpkg-deb can read"),
+            ("no dpkg-deb", lambda: mock.patch.dict(os.environ, {"PATH": str(self.work)}).start()
+             and None or bom.deb_dependencies(self.work / "a.deb", "debian-12"),
+             "dpkg-deb is missing"),
+        ]
+        for name, act, message in cases:
+            with self.subTest(name), self.assertRaisesRegex(ReleaseError, message):
+                act()
+            mock.patch.stopall()
+        self.assertEqual(bom.debian_release(write(
+            self.work / "os-release", 'ID=debian\nVERSION_ID="12"\n')), "debian-12")
+
+    def make_zip_again(self):
+        self.release.zip.unlink()
+        name = self.release.zip.stem
+        with zipfile.ZipFile(self.release.zip, "w") as archive:
+            for path in sorted(self.deploy.rglob("*")):
+                archive.write(path, f"{name}/{path.relative_to(self.deploy).as_posix()}")
+
+    def test_its_time_is_the_source_date(self):
+        for value, message in [(None, "SOURCE_DATE_EPOCH is not set"),
+                               ("yesterday", "not seconds since 1970")]:
+            with self.subTest(value), mock.patch.dict(os.environ, {}, clear=True):
+                if value:
+                    os.environ["SOURCE_DATE_EPOCH"] = value
+                with self.assertRaisesRegex(ReleaseError, message):
+                    bom.source_date_epoch()
+        with mock.patch.dict(os.environ, {"SOURCE_DATE_EPOCH": "1700000000"}):
+            self.assertEqual(bom.source_date_epoch(), 1700000000)
 
     def test_the_schema_check_can_fail(self):
         self.assertTrue(any("bomFormat" in error for error in validate.errors(
             {"specVersion": "1.5", "bomFormat": "Other"})))
-
-    def test_missing_inputs_are_one_line_messages(self):
-        with self.assertRaisesRegex(ReleaseError, "release file .* is missing"):
-            bom.release_file(self.work / "none.zip", "zip")
-        with self.assertRaisesRegex(ReleaseError, "is no folder of release files"):
-            check.check(self.work / "none")
-        (self.work / "empty").mkdir()
-        with self.assertRaisesRegex(ReleaseError, "holds 0 files named"):
-            check.check(self.work / "empty")
+        with self.assertRaisesRegex(ReleaseError, "is CycloneDX 1.4"):
+            validate.validate(write(self.work / "old.json", '{"specVersion": "1.4"}'))
 
 
-class SecurityUpdatesTest(Fixture):
+class CheckTest(ReleaseFixture):
+    def test_a_sound_release_passes(self):
+        self.make_release()
+        self.unzip()
+        self.assertEqual(self.verify(), [])
+
+    def test_each_fault_is_named(self):
+        def edit_bom(change):
+            def act():
+                document = json.loads(self.release.bom.read_text())
+                change(document)
+                jsonfile.write(self.release.bom, document)
+            return act
+
+        def zipped(name):
+            return self.work / "zip-root" / name
+
+        def component(document, ref):
+            return next(c for c in document["components"] if c["bom-ref"] == ref)
+
+        def zip_file(document, name):
+            return next(c for c in component(document, f"release:{self.release.zip.name}")
+                        ["components"] if c["name"] == name)
+
+        def flaw(document, flaw_id):
+            return next(v for v in document["vulnerabilities"] if v["id"] == flaw_id)
+
+        def depends(document, ref):
+            return next(d for d in document["dependencies"] if d["ref"] == ref)
+
+        cases = [
+            ("a file only in the installer", lambda: write(self.installed / "extra.dll", "x"),
+             "the zip and the installer hold other files: \\['extra.dll'\\]"),
+            ("a file the bill of materials lacks",
+             edit_bom(lambda d: component(d, f"release:{self.release.zip.name}")["components"]
+                      .remove(zip_file(d, "Qt6Core.dll"))),
+             "zip: the bill of materials lists other files: \\['Qt6Core.dll'\\]"),
+            ("a file changed after the bill of materials",
+             lambda: write(zipped("quelt-pontszamitas.exe"), "changed"),
+             "zip: quelt-pontszamitas.exe has another SHA-256"),
+            ("a file without its licence",
+             edit_bom(lambda d: zip_file(d, "quelt-pontszamitas.exe").pop("licenses")),
+             "zip: quelt-pontszamitas.exe has no licence"),
+            ("a file of no part",
+             edit_bom(lambda d: depends(d, "zip:quelt-pontszamitas.exe").update(dependsOn=[])),
+             "zip: quelt-pontszamitas.exe belongs to no part"),
+            ("notices other than the parts'",
+             lambda: write(zipped("THIRD-PARTY-NOTICES.txt"),
+                           zipped("THIRD-PARTY-NOTICES.txt").read_text().replace("Zlib", "MIT")),
+             "THIRD-PARTY-NOTICES.txt is not the notices of the parts"),
+            ("no notices", lambda: zipped("THIRD-PARTY-NOTICES.txt").unlink(),
+             "the program's folder has no THIRD-PARTY-NOTICES.txt"),
+            ("a licence text under another licence",
+             edit_bom(lambda d: zip_file(d, "licenses/GPL-3.0-only.txt").update(
+                 licenses=[{"expression": "MIT"}])),
+             "licenses/GPL-3.0-only.txt is declared under MIT, not under GPL-3.0-only, whose text"),
+            ("a part's licence text not shipped",
+             edit_bom(lambda d: component(d, "part:qt6-base")["properties"].append(
+                 {"name": "quelt:licence-text", "value": "licenses/MPL-2.0.txt"})),
+             "its licence text licenses/MPL-2.0.txt is no file"),
+            ("another Qt source",
+             edit_bom(lambda d: [p for p in component(d, "part:qt6-base")["properties"]
+                                 if p["name"] == "quelt:source-version"][0]
+                      .update(value="6.4.2+dfsg-11")),
+             "names another Qt source"),
+            ("a Qt6Core.dll of another version",
+             lambda: zipped("Qt6Core.dll").write_bytes(b"6.5.0"),
+             "does not carry the version 6.4.2"),
+            ("a Qt source that does not unpack",
+             lambda: shutil.rmtree(self.qt_source / "debian"),
+             "does not unpack to a Debian source package"),
+            ("a Qt source of another version",
+             lambda: write(self.qt_source / "debian/changelog", "qt6-base (6.5.0-1) unstable\n"),
+             "the unpacked Qt source is of another version"),
+            ("a flaw not answered",
+             edit_bom(lambda d: flaw(d, "CVE-2023-1")["analysis"].update(state="in_triage")),
+             "CVE-2023-1 is not answered: its state is in_triage"),
+            ("a flaw resolved by nothing named",
+             edit_bom(lambda d: flaw(d, "CVE-2026-27171").update(properties=[])),
+             "CVE-2026-27171 is resolved by no patch"),
+            ("a patch not in the source archive",
+             edit_bom(lambda d: flaw(d, "CVE-2026-27171")["properties"][1].update(
+                 value="0009-gone.patch")),
+             "its patch 0009-gone.patch is not in the program's source archive"),
+            ("a Debian patch not in the Qt source",
+             lambda: write(self.qt_source / "debian/patches/series", "other.diff\n"),
+             "Debian's patch cve-2023-32763.diff is not in the Qt source's series"),
+            ("a release file SHA256SUMS leaves out",
+             lambda: write(self.release.folder / "extra.txt", "x"),
+             "SHA256SUMS covers other files: \\['extra.txt'\\]"),
+            ("a sum that does not hold",
+             lambda: write(self.release.folder / "qt6-base_6.4.2+dfsg-10.dsc", "other"),
+             "the sum of qt6-base_6.4.2\\+dfsg-10.dsc in SHA256SUMS does not hold"),
+            ("a line that is no sum", lambda: write(self.release.sums, "nonsense\n"),
+             "line 1, is no checksum line"),
+            ("a part without its licence text",
+             edit_bom(lambda d: component(d, "part:qt6-base/zlib").update(properties=[
+                 p for p in component(d, "part:qt6-base/zlib")["properties"]
+                 if p["name"] != "quelt:licence-text"])),
+             "qt6-base/zlib: none of its shipped licence texts is the text of Zlib"),
+            ("no zip in the bill of materials",
+             edit_bom(lambda d: d["components"].remove(
+                 component(d, f"release:{self.release.zip.name}"))),
+             "the bill of materials does not list quelt-pontszamitas-1.0.0-windows-x64.zip"),
+            ("a part of no kind",
+             edit_bom(lambda d: component(d, "part:qt6-base/zlib").update(properties=[])),
+             "part:qt6-base/zlib in the bill of materials has no kind"),
+            ("no Qt", edit_bom(lambda d: d["components"].remove(component(d, "part:qt6-base"))),
+             "names no Qt"),
+        ]
+        for name, breaks, message in cases:
+            with self.subTest(name):
+                self.setUp()
+                self.make_release()
+                self.unzip()
+                breaks()
+                self.assertRegex("\n".join(self.verify()), message)
+
+    def test_inputs_are_looked_at_before_tools(self):
+        def broken(change):
+            def folder():
+                change()
+                return self.release.folder
+            return folder
+
+        cases = [
+            ("no folder", lambda: self.work / "none", "is no folder of release files"),
+            ("no checksums", broken(lambda: self.release.sums.unlink()),
+             "SHA256SUMS is missing"),
+            ("two zips", broken(lambda: shutil.copy(self.release.zip, self.release.folder /
+                                                    "b-windows-x64.zip")),
+             "holds 2 files named \\*-windows-x64.zip"),
+            ("no bill of materials", broken(lambda: self.release.bom.unlink()),
+             "holds 0 files named \\*.cdx.json"),
+            ("a bill of materials that is no JSON", broken(lambda: write(self.release.bom, "{")),
+             "is no valid JSON"),
+            ("a bill of materials of another shape",
+             broken(lambda: write(self.release.bom, '{"components": {}}')),
+             "components is a dict, not a list"),
+            ("a component without its reference",
+             broken(lambda: write(self.release.bom, '{"components": [{}], "dependencies": [], '
+                                                    '"metadata": {}}')),
+             "holds a component or dependency without its reference"),
+            ("a source archive that is none",
+             broken(lambda: write(self.release.source, "no tar")),
+             "is no source archive that can be read"),
+            # Inputs whole: now the tools are looked for.
+            ("no 7-Zip", broken(lambda: None), "7z is missing: install Debian's p7zip-full"),
+        ]
+        for name, folder, message in cases:
+            with self.subTest(name):
+                self.setUp()
+                self.make_release()
+                with mock.patch.object(check.shutil, "which", lambda tool: None), \
+                        self.assertRaisesRegex(ReleaseError, message):
+                    check.check(folder())
+
+    def test_the_whole_check_with_what_the_tools_unpack(self):
+        """7-Zip and dpkg-source stand-ins unpack the prepared folders."""
+        def tools(seven_zip_status=0, dpkg_source_status=0):
+            self.fake_tool("7z", f'for a; do case $a in -o*) cp -r "{self.installed}/." '
+                                 f'"${{a#-o}}";; esac; done; exit {seven_zip_status}')
+            self.fake_tool("dpkg-source", f'cp -r "{self.qt_source}" "$3"; '
+                                          f'echo unpacking failed >&2; exit {dpkg_source_status}')
+
+        self.make_release()
+        tools()
+        problems, count = check.check(self.release.folder)
+        self.assertEqual((problems, count), ([], len(self.trace().files)))
+        tools(dpkg_source_status=2)
+        problems, _ = check.check(self.release.folder)
+        self.assertEqual(problems, ["qt6-base_6.4.2+dfsg-10.dsc does not unpack: "
+                                    "unpacking failed"])
+        tools(seven_zip_status=2)
+        with self.assertRaisesRegex(ReleaseError, "7-Zip cannot unpack .*-setup.exe"):
+            check.check(self.release.folder)
+
+    def test_a_zip_that_is_none_or_of_no_folder_is_named(self):
+        self.make_release()
+        write(self.release.zip, "no zip")
+        with self.assertRaisesRegex(ReleaseError, "is no zip that can be read"):
+            check.unzip(self.release.zip, self.work / "z1")
+        with zipfile.ZipFile(self.release.zip, "w") as archive:
+            archive.writestr("a.txt", "loose")
+            archive.writestr("b.txt", "loose")
+        with self.assertRaisesRegex(ReleaseError, "does not hold the program's folder alone"):
+            check.unzip(self.release.zip, self.work / "z2")
+
+
+class DebianTest(Fixture):
+    def test_dpkg_failures_are_errors_not_answers(self):
+        self.assertTrue(debian.newer("1.6.39-2+deb12u10", "1.6.39-2+deb12u6"))
+        self.assertFalse(debian.newer("1.6.39-2", "1.6.39-2+deb12u6"))
+        with self.assertRaisesRegex(ReleaseError, "dpkg cannot compare the versions 1:"):
+            debian.newer("1:", "1.0")
+        self.assertIsNone(debian.owner(self.work / "no-package-has-this"))
+        self.assertEqual(debian.owner("/usr/bin/dpkg").package, "dpkg")
+        with mock.patch.dict(os.environ, {"PATH": str(self.work)}):
+            with self.assertRaisesRegex(ReleaseError, "dpkg-query is missing"):
+                debian.owner("/usr/bin/dpkg")
+            with self.assertRaisesRegex(ReleaseError, "dpkg is missing"):
+                debian.newer("1", "2")
+
+    def test_what_dpkg_query_says_is_read_or_refused(self):
+        cases = [
+            ("a failure", 'echo "dpkg-query: error: broken database" >&2; exit 2',
+             "dpkg-query -S .* failed: dpkg-query: error: broken database"),
+            ("an answer of no package", 'echo "diversion by x from: /a"; exit 0',
+             "named no package"),
+            ("no versions", 'case $1 in -S) echo "gcc: /usr/bin/x";; *) exit 1;; esac',
+             "dpkg-query -W gcc failed"),
+        ]
+        for name, script, message in cases:
+            with self.subTest(name):
+                self.fake_tool("dpkg-query", script)
+                with self.assertRaisesRegex(ReleaseError, message):
+                    debian.owner("/usr/bin/x")
+        self.fake_tool("dpkg-query", 'case $1 in -S) echo "gcc:amd64: /usr/bin/x";; '
+                                     '*) printf "12.2.0-14\tgcc-12\t12.2.0-14";; esac')
+        self.assertEqual(debian.owner("/usr/bin/x"),
+                         debian.Package("gcc", "12.2.0-14", "gcc-12", "12.2.0-14"))
+
+    def test_apts_versions_are_read_or_refused(self):
+        self.fake_tool("apt-cache", "echo 'Package: zlib'; echo 'Version: 1:1.2.13.dfsg-1'")
+        self.assertEqual(updates.offered("zlib"), ["1:1.2.13.dfsg-1"])
+        for name, script, message in [("a failure", "exit 100", "apt-cache cannot tell"),
+                                      ("no version", "echo 'Package: zlib'", "know no version")]:
+            with self.subTest(name):
+                self.fake_tool("apt-cache", script)
+                with self.assertRaisesRegex(ReleaseError, message):
+                    updates.offered("zlib")
+
+    def test_a_missing_library_is_named(self):
+        with mock.patch.dict("sys.modules", {"license_expression": None}):
+            spdx._licensing.cache_clear()
+            self.addCleanup(spdx._licensing.cache_clear)
+            with self.assertRaisesRegex(ReleaseError, "install Debian's python3-license-"):
+                spdx.choose("MIT", ["MIT"])
+        with mock.patch.dict("sys.modules", {"jsonschema": None}), \
+                self.assertRaisesRegex(ReleaseError, "install Debian's python3-jsonschema"):
+            validate.errors({})
+
     def test_a_newer_debian_fix_is_named(self):
         folder = self.work / "patches"
         write(folder / "0001-a.patch", "Origin: Debian libpng1.6 1.6.39-2+deb12u5,\n more\n")
@@ -333,18 +999,156 @@ class SecurityUpdatesTest(Fixture):
                          [("libpng1.6", "1.6.39-2+deb12u6", ["1.6.39-2+deb12u10"])])
         self.assertEqual(updates.compare(taken, lambda package: ["1.6.39-2+deb12u6"]),
                          [("libpng1.6", "1.6.39-2+deb12u6", [])])
+        with self.assertRaisesRegex(ReleaseError, "holds no patch"):
+            updates.origins(self.work / "empty")
 
 
-class LicenceTextCheckTest(unittest.TestCase):
-    def test_a_licence_text_under_another_licence_is_named(self):
-        failures = []
-        check.check_licence_texts({
-            "licenses/GPL-3.0-only.txt": {"licenses": [{"expression": "MIT"}]},
-            "licenses/LGPL-3.0-only.txt": {"licenses": [{"expression": "LGPL-3.0-only"}]},
-            "licenses/qt6-base-zlib.txt": {"licenses": [{"expression": "Zlib"}]},
-        }, failures)
-        self.assertEqual(len(failures), 1)
-        self.assertIn("licenses/GPL-3.0-only.txt is declared under ['MIT']", failures[0])
+def cve_record(cve_id, affected=(), cpe_matches=(), state="PUBLISHED"):
+    """A CVE JSON 5 record with the given affected entries and CPE matches."""
+    return {"dataType": "CVE_RECORD", "cveMetadata": {"cveId": cve_id, "state": state},
+            "containers": {"cna": {"affected": list(affected), "cpeApplicability": [
+                {"nodes": [{"operator": "OR", "negate": False,
+                            "cpeMatch": list(cpe_matches)}]}]}}}
+
+
+class RecordsTest(unittest.TestCase):
+    """Which CVE records match the release's identifiers, and whether each is answered."""
+
+    def setUp(self):
+        self.work = Path(tempfile.mkdtemp(prefix="quelt-records-test."))
+        self.addCleanup(shutil.rmtree, self.work)
+        self.bom = write(self.work / "bom.json", json.dumps({
+            "metadata": {}, "dependencies": [], "components": [
+                {"bom-ref": "part:qt6-base", "cpe": "cpe:2.3:a:qt:qt:6.4.2:*:*:*:*:*:*:*"},
+                {"bom-ref": "part:qt6-base/pcre2",
+                 "cpe": "cpe:2.3:a:pcre:pcre2:10.40:*:*:*:*:*:*:*"},
+                {"bom-ref": "part:qt6-base/tinycbor", "purl": "pkg:github/intel/tinycbor"}]}))
+        self.cves = self.work / "cves"
+
+    def add(self, record, name=None):
+        flaw_id = record.get("cveMetadata", {}).get("cveId") or record.get("id")
+        write(self.cves / (name or f"{flaw_id}.json"), json.dumps(record))
+
+    def data(self, *flaws):
+        return triage.Data({}, [triage.Flaw(i, part, "t", way, arg)
+                                for i, part, way, arg in flaws])
+
+    def test_a_record_matches_by_its_ranges_and_cpes(self):
+        qt = {"vendor": "qt", "product": "Qt", "defaultStatus": "unaffected"}
+        cases = [
+            # (name, record, the parts it matches)
+            ("a range that takes the version in", cve_record("CVE-1", [
+                {**qt, "versions": [{"version": "5.0.0", "lessThan": "6.8.9",
+                                     "status": "affected"}]}]), ["qt6-base"]),
+            ("a range that ends before it", cve_record("CVE-2", [
+                {**qt, "versions": [{"version": "6.5.0", "lessThanOrEqual": "6.8.9",
+                                     "status": "affected"}]}]), []),
+            ("a range up to and with it", cve_record("CVE-3", [
+                {**qt, "versions": [{"version": "6.0", "lessThanOrEqual": "6.4.2",
+                                     "status": "affected"}]}]), ["qt6-base"]),
+            ("an unaffected range over an affected default", cve_record("CVE-4", [
+                {**qt, "defaultStatus": "affected", "versions": [
+                    {"version": "6.0.0", "lessThan": "6.6.0", "status": "unaffected"}]}]), []),
+            ("an affected default no named version overrides", cve_record("CVE-5", [
+                {"vendor": "FreeType", "product": "Qt", "defaultStatus": "affected",
+                 "versions": [{"version": "6.8.0", "lessThan": "6.9", "status": "affected"}]}]),
+             ["qt6-base"]),
+            ("a version named exactly", cve_record("CVE-6", [
+                {**qt, "versions": [{"version": "6.4.2", "status": "affected"}]}]),
+             ["qt6-base"]),
+            ("a version range of unknown status", cve_record("CVE-7", [
+                {**qt, "versions": [{"version": "0", "lessThan": "6.8.0", "status": "unknown"}]}]),
+             []),
+            ("a CPE range of another version order", cve_record("CVE-8", cpe_matches=[
+                {"vulnerable": True, "criteria": "cpe:2.3:a:pcre:pcre2:*:*:*:*:*:*:*:*",
+                 "versionStartIncluding": "10.34", "versionEndExcluding": "10.48"}]),
+             ["qt6-base/pcre2"]),
+            ("a CPE range starting after it", cve_record("CVE-9", cpe_matches=[
+                {"vulnerable": True, "criteria": "cpe:2.3:a:pcre:pcre2:*:*:*:*:*:*:*:*",
+                 "versionStartIncluding": "10.45", "versionEndExcluding": "10.48"}]), []),
+            ("a CPE range whose start it is, excluded", cve_record("CVE-10", cpe_matches=[
+                {"vulnerable": True, "criteria": "cpe:2.3:a:pcre:pcre2:*:*:*:*:*:*:*:*",
+                 "versionStartExcluding": "10.40"}]), []),
+            ("a CPE that is not vulnerable", cve_record("CVE-11", cpe_matches=[
+                {"vulnerable": False, "criteria": "cpe:2.3:a:qt:qt:*:*:*:*:*:*:*:*"}]), []),
+            ("another vendor's product of the same name", cve_record("CVE-12", cpe_matches=[
+                {"vulnerable": True, "criteria": "cpe:2.3:a:other:qt:*:*:*:*:*:*:*:*"}]), []),
+            ("a rejected record", cve_record("CVE-13", [
+                {**qt, "versions": [{"version": "0", "lessThan": "7", "status": "affected"}]}],
+                state="REJECTED"), []),
+            ("an NVD item", {"id": "CVE-14", "configurations": [{"nodes": [{"cpeMatch": [
+                {"vulnerable": True, "criteria": "cpe:2.3:a:qt:qt:*:*:*:*:*:*:*:*",
+                 "versionStartIncluding": "6.3.0", "versionEndExcluding": "6.5.1"}]}]}]},
+             ["qt6-base"]),
+        ]
+        identities = records.identities(json.loads(self.bom.read_text()))
+        for name, record, parts in cases:
+            with self.subTest(name):
+                self.assertEqual([m.part for m in records.matches(record, identities)], parts)
+
+    def test_the_report_names_what_is_not_answered(self):
+        self.add(cve_record("CVE-2026-1", [{"vendor": "qt", "product": "qt", "modules": ["qtsvg"],
+                                            "versions": [{"version": "6.0", "lessThan": "6.9",
+                                                          "status": "affected"}]}]))
+        self.add(cve_record("CVE-2026-2", [{"vendor": "qt", "product": "qt",
+                                            "modules": ["qtbase"],
+                                            "versions": [{"version": "6.0", "lessThan": "6.9",
+                                                          "status": "affected"}]}]))
+        self.add(cve_record("CVE-2026-3", cpe_matches=[
+            {"vulnerable": True, "criteria": "cpe:2.3:a:pcre:pcre2:*:*:*:*:*:*:*:*",
+             "versionEndExcluding": "10.48"}]))
+        self.add(cve_record("CVE-2026-4", [{"vendor": "qt", "product": "qt",
+                                            "modules": ["qtdeclarative"],
+                                            "versions": [{"version": "6.0", "lessThan": "6.9",
+                                                          "status": "affected"}]}]))
+        data = self.data(("CVE-2026-1", "qt6-base", triage.Way.MODULES, ["Qt SVG"]),
+                         ("CVE-2026-2", "qt6-base", triage.Way.MODULES, ["qtsvg"]),
+                         ("CVE-2026-4", "qt6-base", triage.Way.MODULES, ["qtsvg"]),
+                         ("CVE-2099-9", "qt6-base", triage.Way.IN_TRIAGE, "t"))
+        lines, wrong = records.report(self.cves, self.bom, data)
+        text = "\n".join(lines)
+        self.assertRegex(text, r"answered +CVE-2026-1 ")
+        self.assertRegex(text, r"CONTRADICTED +CVE-2026-2 .*the record names qtbase, and qtbase "
+                               r"is built")
+        self.assertRegex(text, r"UNANSWERED +CVE-2026-3 +qt6-base/pcre2")
+        self.assertRegex(text, r"CONTRADICTED +CVE-2026-4 .*names the modules qtdeclarative")
+        self.assertRegex(text, r"not matched +CVE-2099-9")
+        self.assertEqual(wrong, 3)
+        # Answered by an alias, as the list names a GitHub advisory's flaw.
+        aliased = triage.Data({}, [triage.Flaw("GHSA-x", "qt6-base/pcre2", "t",
+                                               triage.Way.IN_TRIAGE, "t", ("CVE-2026-3",))])
+        self.assertRegex("\n".join(records.report(self.cves, self.bom, aliased)[0]),
+                         r"answered +CVE-2026-3 ")
+
+    def test_bad_inputs_are_named(self):
+        with self.assertRaisesRegex(ReleaseError, "holds no CVE records"):
+            records.scan(self.cves, [])
+        write(self.cves / "CVE-2026-9.json", "{")
+        with self.assertRaisesRegex(ReleaseError, "CVE-2026-9.json is no CVE record"):
+            records.scan(self.cves, [])
+        with self.assertRaisesRegex(ReleaseError, "names no part with a CPE"):
+            records.identities({"components": [{"bom-ref": "part:x"}]})
+        with self.assertRaisesRegex(ReleaseError, "is no CPE 2.3 name"):
+            records.identities({"components": [{"bom-ref": "part:x", "cpe": "qt 6.4.2"}]})
+
+
+class CommandTest(Fixture):
+    def test_a_bad_input_is_one_line_and_status_1(self):
+        bad = write(self.work / "list.json", "[1]")
+        cases = [
+            (["validate", str(bad)], "holds a JSON list, not an object"),
+            (["triage", "--qt-prefix", str(self.work / "none")], "built without its record"),
+            (["notices", "--parts", str(self.work / "none.json"), "--deploy", str(self.work)],
+             "the parts list .* is missing"),
+            (["check", str(self.work / "none")], "is no folder of release files"),
+        ]
+        for argv, message in cases:
+            with self.subTest(argv[0]):
+                error = io.StringIO()
+                with contextlib.redirect_stderr(error):
+                    self.assertEqual(cli.run(argv), 1)
+                self.assertRegex(error.getvalue(), f"^quelt_release: .*{message}")
+                self.assertEqual(len(error.getvalue().splitlines()), 1)
 
 
 if __name__ == "__main__":

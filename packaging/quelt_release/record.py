@@ -1,0 +1,224 @@
+"""What the Qt for Windows build recorded beside the Qt: PREFIX/share/quelt-provenance.
+
+The build keeps raw files only (scripts/windows.sh, quelt_record_qt_build):
+  source/        Debian's source package the Qt was built from
+  patches/       the patches applied, and their series, in order
+  configure-options.txt, config.summary
+  attributions/  Qt's LICENSES folder, debian/copyright, and every folder that
+                 holds a qt_attribution.json with the files beside it
+  built-from/    for each Qt binary, the Qt source paths its build read
+  tree/          those source files, as compiled
+Every claim made from it needs it whole: a missing or empty piece stops the
+command, naming what is missing and what makes it.
+"""
+
+import json
+import os
+import re
+from pathlib import Path
+
+from .errors import ReleaseError
+
+REBUILD = "./scripts/build-windows builds the Qt for Windows again with it"
+
+
+class Attribution:
+    """One entry of one of Qt's qt_attribution.json files."""
+
+    def __init__(self, entry, folder):
+        self.entry = entry
+        self.folder = folder
+        self.id = entry["Id"]
+
+    def covers(self, source):
+        """Whether a Qt source path is covered: by the entry's files, its path or its folder."""
+        files = self.entry.get("Files")
+        if files:
+            names = files.replace(",", " ").split() if isinstance(files, str) else files
+            return source in {f"{self.folder}/{name}" for name in names}
+        path = self.entry.get("Path")
+        base = os.path.normpath(f"{self.folder}/{path}") if path else self.folder
+        return source == base or source.startswith(base + "/")
+
+    def licence_files(self):
+        names = self.entry.get("LicenseFiles") or (
+            [self.entry["LicenseFile"]] if self.entry.get("LicenseFile") else [])
+        return [os.path.normpath(f"{self.folder}/{name}") for name in names]
+
+
+def patch_header(text):
+    """The fields of a patch's header (Description, CVE, Origin, Part), continuation lines joined."""
+    fields = {}
+    key = None
+    for line in text.splitlines():
+        if line.startswith("--- ") or line.startswith("diff "):
+            break
+        match = re.match(r"^([A-Za-z-]+):\s*(.*)$", line)
+        if match:
+            key = match.group(1)
+            fields[key] = match.group(2)
+        elif line.startswith(" ") and key:
+            fields[key] += " " + line.strip()
+        elif not line.strip():
+            key = None
+    return fields
+
+
+def patch_cves(text):
+    return set(re.findall(r"CVE-\d{4}-\d+", patch_header(text).get("CVE", "")))
+
+
+def spdx_line(path):
+    """The SPDX licence expression a source file declares, or "" if none."""
+    try:
+        with open(path, encoding="utf-8", errors="replace") as source:
+            for line in source:
+                match = re.search(r"SPDX-License-Identifier:\s*(.*?)\s*(?:\*/.*)?$", line)
+                if match:
+                    return match.group(1).strip()
+    except FileNotFoundError:
+        raise ReleaseError(f"the Qt record has no copy of {path}") from None
+    return ""
+
+
+class QtRecord:
+    """The record of one Qt for Windows build."""
+
+    def __init__(self, prefix):
+        self.prefix = Path(prefix)
+        self.root = self.prefix / "share" / "quelt-provenance"
+        if not self.root.is_dir():
+            raise ReleaseError(f"{self.root} is missing: the Qt for Windows was built without "
+                               f"its record; {REBUILD}")
+        self.attribution_root = self.root / "attributions"
+        self.source_files = self._listing("source")
+        dsc = [name for name in self.source_files if name.endswith(".dsc")]
+        if len(dsc) != 1:
+            raise ReleaseError(f"{self.root / 'source'} holds {len(dsc)} .dsc files, not one; "
+                               f"{REBUILD}")
+        self.dsc = dsc[0]
+        # qt6-base_6.4.2+dfsg-10.dsc
+        self.source_package, _, self.debian_version = self.dsc[:-len(".dsc")].partition("_")
+        self.version = self.debian_version.split("+")[0].split("-")[0]
+        self._attributions = None
+        self._built_from = {}
+        self._binaries = None
+        self._patches = None
+
+    def _listing(self, folder):
+        path = self.root / folder
+        names = sorted(p.name for p in path.iterdir()) if path.is_dir() else []
+        if not names:
+            raise ReleaseError(f"{path} is missing or empty; {REBUILD}")
+        return names
+
+    def _file(self, name):
+        path = self.root / name
+        try:
+            text = path.read_text(encoding="utf-8")
+        except FileNotFoundError:
+            raise ReleaseError(f"{path} is missing; {REBUILD}") from None
+        if not text.strip():
+            raise ReleaseError(f"{path} is empty; {REBUILD}")
+        return text
+
+    def attributions(self):
+        if self._attributions is None:
+            self._attributions = []
+            for path in sorted((self.attribution_root / "src").rglob("qt_attribution.json")):
+                try:
+                    data = json.loads(path.read_text(encoding="utf-8"), strict=False)
+                except json.JSONDecodeError as error:
+                    raise ReleaseError(f"{path} is no valid JSON: {error}") from None
+                folder = path.parent.relative_to(self.attribution_root).as_posix()
+                for entry in data if isinstance(data, list) else [data]:
+                    if not isinstance(entry, dict) or "Id" not in entry:
+                        raise ReleaseError(f"{path} holds an entry without an Id")
+                    self._attributions.append(Attribution(entry, folder))
+            if not self._attributions:
+                raise ReleaseError(f"{self.attribution_root} holds no qt_attribution.json; "
+                                   f"{REBUILD}")
+        return self._attributions
+
+    def binaries(self):
+        """The Qt binaries recorded, as paths under the prefix."""
+        if self._binaries is None:
+            folder = self.root / "built-from"
+            self._binaries = sorted(p.relative_to(folder).as_posix()[:-len(".txt")]
+                                    for p in folder.rglob("*.txt")) if folder.is_dir() else []
+            if not self._binaries:
+                raise ReleaseError(f"{folder} records no Qt binary; {REBUILD}")
+        return self._binaries
+
+    def built_from(self, binary):
+        """Every Qt source path the binary's build read (bar Qt's own build scripts)."""
+        if binary not in self._built_from:
+            if binary not in self.binaries():
+                raise ReleaseError(f"no record of what {binary} was built from")
+            lines = self._file(f"built-from/{binary}.txt").splitlines()
+            self._built_from[binary] = {line for line in lines
+                                        if line and not line.startswith("cmake/")}
+        return self._built_from[binary]
+
+    def own_sources(self, binary):
+        """The sources of the binary itself: what it read less the Qt libraries it links.
+
+        A binary's build reads the headers of the libraries it links against;
+        those belong to the libraries, so that each part is named for the
+        binary that holds it.
+        """
+        everything = self.built_from(binary)
+        linked = set()
+        for other in self.binaries():
+            if other != binary and self.built_from(other) <= everything:
+                linked |= self.built_from(other)
+        return everything - linked
+
+    def spdx(self, source):
+        return spdx_line(self.root / "tree" / source)
+
+    def compiled(self, path):
+        """The recorded binaries' sources at PATH or under it: [(source, binary)]."""
+        prefix = path.rstrip("/") + "/"
+        return [(source, binary) for binary in self.binaries()
+                for source in sorted(self.built_from(binary))
+                if source == path or source.startswith(prefix)]
+
+    def compiled_sources(self):
+        """Every Qt source path some recorded binary was compiled from."""
+        return sorted(set().union(*(self.built_from(b) for b in self.binaries())))
+
+    def compiled_text(self, source):
+        """A compiled source file's text as compiled; None where no binary read it."""
+        if not any(source in self.built_from(binary) for binary in self.binaries()):
+            return None
+        path = self.root / "tree" / source
+        try:
+            return path.read_text(encoding="utf-8", errors="replace")
+        except FileNotFoundError:
+            raise ReleaseError(f"the Qt record has no copy of {source}, which a binary was "
+                               f"compiled from; {REBUILD}") from None
+
+    def configure_options(self):
+        return self._file("configure-options.txt").split()
+
+    def feature(self, name):
+        """A Qt feature's state as configured: True, False, or None if unnamed."""
+        options = self.configure_options()
+        if f"-no-feature-{name}" in options:
+            return False
+        if f"-feature-{name}" in options:
+            return True
+        return None
+
+    def patches(self):
+        """The patches the build applied, in order: name -> text."""
+        if self._patches is None:
+            series = self._file("patches/series").split()
+            self._patches = {}
+            for name in series:
+                path = self.root / "patches" / name
+                if not path.is_file():
+                    raise ReleaseError(f"{path}, named in the series, is missing; {REBUILD}")
+                self._patches[name] = path.read_text(encoding="utf-8", errors="replace")
+        return self._patches

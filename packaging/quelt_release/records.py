@@ -1,0 +1,243 @@
+"""Which published CVE records match what the release publishes, and whether each
+is answered.
+
+A scanner matches the bill of materials' identifiers against the CVE records:
+a record matches a part when its CPE applicability (cpeApplicability) names the
+part's CPE vendor and product with a range or version that takes in the
+part's version, or when one of its affected entries names the part's product
+with an affected version or range that takes it in (or with a default status
+of affected that no named version overrides). This reads every record of a
+folder: CVE JSON 5 records (the CVE List, as CVEProject/cvelistV5 publishes
+it) and the NVD's own items (its CPE configurations, which it adds to records
+that carry none), matches each against the identifiers of the bill of
+materials, and
+names every matching record that packaging/vulnerabilities.json does not
+answer. It needs the CVE List, which comes over the network, so it is the
+maintainer's step before a release, not CI's.
+"""
+
+import json
+import re
+from dataclasses import dataclass
+from pathlib import Path
+
+from . import bom as bom_file, triage
+from .errors import ReleaseError
+
+
+@dataclass(frozen=True)
+class Identity:
+    part: str
+    vendor: str
+    product: str
+    version: str
+
+
+@dataclass(frozen=True)
+class Match:
+    id: str
+    part: str
+    how: str
+    modules: tuple = ()     # the Qt modules the record names, if it names any
+
+
+def version_key(version):
+    """A version as a tuple that orders 1.2.13 before 1.3 and 10.40 after 10.34."""
+    return tuple((0, int(piece)) if piece.isdigit() else (1, piece)
+                 for piece in re.findall(r"\d+|[a-zA-Z]+", version))
+
+
+def within(version, start="0", start_included=True, end=None, end_included=False):
+    """Whether VERSION lies in the range; a start of 0 or * is no start, no end no end."""
+    key = version_key(version)
+    if start not in ("", "0", "*"):
+        if key < version_key(start) or (key == version_key(start) and not start_included):
+            return False
+    if end:
+        if key > version_key(end) or (key == version_key(end) and not end_included):
+            return False
+    return True
+
+
+def cpe_fields(cpe):
+    """(vendor, product, version) of a CPE 2.3 name; None for anything else."""
+    fields = cpe.split(":") if isinstance(cpe, str) else []
+    if len(fields) < 6 or fields[:2] != ["cpe", "2.3"]:
+        return None
+    return fields[3].lower(), fields[4].lower(), fields[5]
+
+
+def identities(bom):
+    """Each part's CPE vendor, product and version, as the bill of materials publishes them."""
+    found = []
+    for component in bom["components"]:
+        ref = component.get("bom-ref", "")
+        if ref.startswith("part:") and component.get("cpe"):
+            fields = cpe_fields(component["cpe"])
+            if fields is None:
+                raise ReleaseError(f"{ref}: {component['cpe']} is no CPE 2.3 name")
+            found.append(Identity(ref[len("part:"):], *fields))
+    if not found:
+        raise ReleaseError("the bill of materials names no part with a CPE")
+    return found
+
+
+def cpe_nodes(record):
+    """The CPE applicability nodes of a CVE JSON 5 record or of an NVD 2.0 item."""
+    if "cveMetadata" in record:
+        configurations = record.get("containers", {}).get("cna", {}).get("cpeApplicability", [])
+    else:
+        configurations = record.get("configurations", [])
+    return [node for configuration in configurations for node in configuration.get("nodes", [])]
+
+
+def cpe_match(record, identity):
+    """How the record's CPE applicability takes in the part, or None."""
+    for node in cpe_nodes(record):
+        if node.get("negate"):
+            continue
+        for match in node.get("cpeMatch", []):
+            if not match.get("vulnerable") or not match.get("criteria"):
+                continue
+            fields = cpe_fields(match["criteria"])
+            if fields is None or fields[:2] != (identity.vendor, identity.product):
+                continue
+            version = fields[2]
+            if version not in ("*", "-"):
+                if version_key(version) == version_key(identity.version):
+                    return f"CPE {match['criteria']}"
+                continue
+            start = match.get("versionStartIncluding") or match.get("versionStartExcluding")
+            end = match.get("versionEndIncluding") or match.get("versionEndExcluding")
+            if within(identity.version, start or "0", "versionStartExcluding" not in match,
+                      end, "versionEndIncluding" in match):
+                return f"CPE {match['criteria']} from {start or 'the first'} to " \
+                       f"{end or 'the last'}"
+    return None
+
+
+def covers(entry, version):
+    """Whether one version entry of an affected product takes in VERSION."""
+    end = entry.get("lessThan") or entry.get("lessThanOrEqual")
+    if end:
+        return within(version, entry.get("version", "0"), True, end, "lessThanOrEqual" in entry)
+    return version_key(entry.get("version", "")) == version_key(version)
+
+
+def affected_match(record, identity):
+    """How the record's affected entries take in the part, or None: a version entry
+    with the status affected that covers the part's version, or a default status of
+    affected where no entry covers it."""
+    containers = record.get("containers", {})
+    entries = list(containers.get("cna", {}).get("affected", []))
+    for adp in containers.get("adp", []):
+        entries += adp.get("affected", [])
+    for entry in entries:
+        cpes = {fields[:2] for fields in map(cpe_fields, entry.get("cpes", [])) if fields}
+        if entry.get("product", "").lower() != identity.product and \
+                (identity.vendor, identity.product) not in cpes:
+            continue
+        covering = [v for v in entry.get("versions", []) if covers(v, identity.version)]
+        for version in covering:
+            if version.get("status") == "affected":
+                end = version.get("lessThan") or version.get("lessThanOrEqual")
+                return f"{entry.get('product')} {version.get('version')}" + \
+                       (f" to {end}" if end else "")
+        if not covering and entry.get("defaultStatus") == "affected":
+            return f"{entry.get('product')}, whose versions not named are affected"
+    return None
+
+
+def record_id(record):
+    if "cveMetadata" in record:
+        metadata = record["cveMetadata"]
+        return metadata.get("cveId", "?") if metadata.get("state") == "PUBLISHED" else None
+    item = record.get("cve", record)
+    status = item.get("vulnStatus", "")
+    return None if status == "Rejected" else item.get("id")
+
+
+def matches(record, identities_):
+    """The parts a published record matches, with how."""
+    flaw_id = record_id(record)
+    if flaw_id is None:
+        return []
+    record = record.get("cve", record) if "cveMetadata" not in record else record
+    found = []
+    for identity in identities_:
+        how = cpe_match(record, identity) or affected_match(record, identity)
+        if how:
+            found.append(Match(flaw_id, identity.part, how, record_modules(record)))
+    return found
+
+
+def record_modules(record):
+    """The modules the record's affected entries name (Qt's records do)."""
+    entries = record.get("containers", {}).get("cna", {}).get("affected", [])
+    return tuple(sorted({module for entry in entries for module in entry.get("modules", [])}))
+
+
+def scan(folder, identities_):
+    """Every match of every record under FOLDER."""
+    paths = sorted(Path(folder).rglob("CVE-*.json"))
+    if not paths:
+        raise ReleaseError(f"{folder} holds no CVE records (CVE-*.json)")
+    found = []
+    for path in paths:
+        try:
+            record = json.loads(path.read_text(encoding="utf-8"))
+        except (json.JSONDecodeError, UnicodeDecodeError) as error:
+            raise ReleaseError(f"{path} is no CVE record: {error}") from None
+        found += matches(record, identities_)
+    return found, len(paths)
+
+
+def answered(data):
+    """(id, part) -> the flaw that answers it, by its id and by its aliases."""
+    known = {}
+    for flaw in data.flaws:
+        for flaw_id in (flaw.id, *flaw.aliases):
+            known[(flaw_id, flaw.part)] = flaw
+    return known
+
+
+def contradiction(flaw, match):
+    """Why the record contradicts the answer, or None: an answer that the flaw is in
+    Qt modules not built must name the record's own modules, none of them built."""
+    if flaw.way is not triage.Way.MODULES or not match.modules:
+        return None
+    named = {triage.normal_module(m) for m in flaw.argument}
+    recorded = {triage.normal_module(m) for m in match.modules}
+    if recorded & triage.QTBASE_MODULES:
+        return f"the record names {', '.join(match.modules)}, and qtbase is built"
+    if named != recorded:
+        return f"the record names the modules {', '.join(match.modules)}"
+    return None
+
+
+def report(cve_list, bom_path, data):
+    """(lines, how many matching records are unanswered or contradicted)."""
+    bom = bom_file.read(bom_path)
+    found, count = scan(cve_list, identities(bom))
+    known = answered(data)
+    lines = []
+    wrong = 0
+    for match in sorted(found, key=lambda m: (m.part, m.id)):
+        flaw = known.get((match.id, match.part))
+        why = flaw and contradiction(flaw, match)
+        if flaw is None:
+            wrong += 1
+            lines.append(f"UNANSWERED   {match.id:16} {match.part:26} {match.how}")
+        elif why:
+            wrong += 1
+            lines.append(f"CONTRADICTED {match.id:16} {match.part:26} {why}")
+        else:
+            lines.append(f"answered     {match.id:16} {match.part:26} {match.how}")
+    matched = {(m.id, m.part) for m in found}
+    for flaw in data.flaws:
+        if not any((flaw_id, flaw.part) in matched for flaw_id in (flaw.id, *flaw.aliases)):
+            lines.append(f"not matched  {flaw.id:16} {flaw.part:26} listed, but no record "
+                         "read here matches it")
+    lines.append(f"{count} records read, {len(found)} matches, {wrong} unanswered or "
+                 "contradicted")
+    return lines, wrong
