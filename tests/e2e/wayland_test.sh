@@ -33,14 +33,15 @@ until [ -S "$runtime/quelt-test" ]; do
 done
 
 # WAYLAND_DEBUG logs the client's requests: the window is shown once its
-# surface is given a buffer after its title is set.
+# surface is given a buffer after its title is set. Objects are named
+# interface@id by libwayland before 1.23 (Debian 12), interface#id since.
 env -u DISPLAY WAYLAND_DISPLAY=quelt-test QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client \
     "$program" >"$runtime/program.log" 2>&1 &
 program_pid=$!
 shown() {
-    grep -q 'xdg_toplevel@[0-9]*\.set_title("Quelt pontszámítás")' "$runtime/program.log" &&
+    grep -q 'xdg_toplevel[@#][0-9]*\.set_title("Quelt pontszámítás")' "$runtime/program.log" &&
         sed -n '/set_title("Quelt pontszámítás")/,$p' "$runtime/program.log" |
-        grep -q 'wl_surface@[0-9]*\.attach(wl_buffer@'
+        grep -q 'wl_surface[@#][0-9]*\.attach(wl_buffer[@#]'
 }
 deadline=$((SECONDS + deadline_s))
 until shown; do

@@ -49,11 +49,19 @@ if(NOT entry MATCHES "\nName=Quelt pontszámítás\n")
     message(FATAL_ERROR "the menu entry is not named Quelt pontszámítás")
 endif()
 
-# Software centres list the program from its metainfo.
+# Software centres list the program from its metainfo, written to AppStream 1.0.
+# A validator older than 1.0 (Debian 12's 0.16) does not know 1.0's developer
+# element yet and says so; any other remark fails.
 execute_process(COMMAND appstreamcli validate --no-net --pedantic
                         "${STAGE}/share/metainfo/hu.quelt.pontszamitas.metainfo.xml"
                 RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
-if(NOT result EQUAL 0 OR output MATCHES "(^|\n)[EWIP]:")
+execute_process(COMMAND appstreamcli --version OUTPUT_VARIABLE appstream_version)
+set(remarks "${output}")
+if(appstream_version MATCHES "AppStream version: 0\\.")
+    string(REGEX REPLACE "(^|\n)I: hu\\.quelt\\.pontszamitas:[0-9]+: unknown-tag developer\n"
+                         "\\1" remarks "${remarks}")
+endif()
+if(NOT result EQUAL 0 OR remarks MATCHES "(^|\n)[EWIP]:")
     message(FATAL_ERROR "appstreamcli validate: ${output}")
 endif()
 
