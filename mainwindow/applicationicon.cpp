@@ -12,6 +12,8 @@
 namespace {
 
 constexpr qreal Units = 32;
+// More than the 32-unit drawing's shapes: its body, screen, digits and keys.
+constexpr std::size_t MaxShapes = 128;
 
 struct TShape
 {
@@ -82,6 +84,9 @@ const std::vector<TShape>& Drawing()
 {
     static const std::vector<TShape> Shapes = [] {
         std::vector<TShape> S;
+        // Room for every shape at once: GCC 14 warns, wrongly, of an overflow
+        // in a growth step of the vector.
+        S.reserve(MaxShapes);
         S.push_back({{5, 1, 22, 30}, 2.5, Body, true, false});
         S.push_back({{6, 2, 1, 27}, 0, BodyLight, false, true});
         S.push_back({{6, 2, 19, 1}, 0, BodyLight, false, true});

@@ -21,9 +21,7 @@ protected:
         Box.setInsertPolicy(QComboBox::NoInsert);
         Box.addItems({"Könnyű", "Normál", "Nehéz", "Haladó", "Lehetetlen"});
         Box.setCurrentIndex(4);
-        Box.show();
-        QApplication::setActiveWindow(&Box);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Box));
+        ASSERT_TRUE(ShowActive(Box));
         Box.setFocus();
     }
 
@@ -77,9 +75,7 @@ TEST_F(TComboBoxTest, LeavingTheBoxTakesTheEntrysSpellingWithoutAChange)
     EXPECT_EQ(Box.ItemIndex(), 3);
     QSignalSpy Changes(&Box, &TComboBox::OnChange);
     QLineEdit Other;
-    Other.show();
-    Other.activateWindow();
-    QApplication::setActiveWindow(&Other);
+    ASSERT_TRUE(ShowActive(Other));
     Other.setFocus();
     QApplication::processEvents();
     EXPECT_EQ(Box.currentText(), "Haladó");

@@ -23,9 +23,7 @@ protected:
     {
         UiTest::SetUp();
         Edit.setValue(10);
-        Edit.show();
-        QApplication::setActiveWindow(&Edit);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Edit));
+        ASSERT_TRUE(ShowActive(Edit));
         Edit.setFocus();
     }
 

@@ -89,9 +89,7 @@ TEST_F(TForm1CopyAndCloseTest, CtrlQAndCtrlWCloseTheWindow)
 {
     for (const Qt::Key Key : {Qt::Key_Q, Qt::Key_W}) {
         TForm1 Window;
-        Window.show();
-        QApplication::setActiveWindow(&Window);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
+        ASSERT_TRUE(ShowActive(Window));
         QTest::keyClick(&Window, Key, Qt::ControlModifier);
         EXPECT_FALSE(Window.isVisible()) << QKeySequence(Key).toString().toStdString();
     }

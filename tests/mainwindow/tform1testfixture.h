@@ -46,12 +46,7 @@ protected:
         UiTest::TearDown();
     }
 
-    void ShowForm()
-    {
-        Form->show();
-        QApplication::setActiveWindow(Form.get());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
-    }
+    void ShowForm() { ASSERT_TRUE(ShowActive(*Form)); }
 
     template <class T> T* Control(const char* Name) const
     {

@@ -11,6 +11,17 @@ constexpr int ModalWatchIntervalMs = 200;
 
 } // namespace
 
+testing::AssertionResult UiTest::ShowActive(QWidget& Window)
+{
+    Window.show();
+    if (!QTest::qWaitForWindowExposed(&Window))
+        return testing::AssertionFailure() << "the window was not shown";
+    Window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&Window))
+        return testing::AssertionFailure() << "the window did not become the active one";
+    return testing::AssertionSuccess();
+}
+
 void UiTest::SetUp()
 {
     FPrevious =

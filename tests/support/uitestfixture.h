@@ -34,6 +34,10 @@ protected:
     // Types the text key by key as a keyboard would, accented letters included.
     static void TypeText(QWidget* Target, const QString& Text);
 
+    // Shows the window and makes it the active one, as a click on it would;
+    // fails unless the window system has done both within QTest's deadline.
+    static testing::AssertionResult ShowActive(QWidget& Window);
+
     // What a real error box showed.
     struct TShownBox
     {
