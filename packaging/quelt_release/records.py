@@ -167,14 +167,21 @@ def matches(record, identities_):
     for identity in identities_:
         how = cpe_match(record, identity) or affected_match(record, identity)
         if how:
-            found.append(Match(flaw_id, identity.part, how, record_modules(record)))
+            found.append(Match(flaw_id, identity.part, how, record_modules(record, identity)))
     return found
 
 
-def record_modules(record):
-    """The modules the record's affected entries name (Qt's records do)."""
-    entries = record.get("containers", {}).get("cna", {}).get("affected", [])
-    return tuple(sorted({module for entry in entries for module in entry.get("modules", [])}))
+def record_modules(record, identity):
+    """The modules the record names for the part's version (Qt's records name them):
+    those of its affected entries that take the version in, or, where none does
+    (a match by CPE alone), those of all its entries."""
+    entries = [entry for entry in record.get("containers", {}).get("cna", {}).get("affected", [])
+               if entry.get("product", "").lower() == identity.product]
+    taking_in = [entry for entry in entries
+                 if any(version.get("status") == "affected" and covers(version, identity.version)
+                        for version in entry.get("versions", []))]
+    return tuple(sorted({module for entry in taking_in or entries
+                         for module in entry.get("modules", [])}))
 
 
 def scan(folder, identities_):

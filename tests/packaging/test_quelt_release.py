@@ -1101,7 +1101,15 @@ class RecordsTest(unittest.TestCase):
                                             "modules": ["qtdeclarative"],
                                             "versions": [{"version": "6.0", "lessThan": "6.9",
                                                           "status": "affected"}]}]))
+        # Qt 5 Compat's in Qt 6, qtbase's only before Qt 6: qtbase 6.4.2 is not named.
+        self.add(cve_record("CVE-2026-5", [
+            {"vendor": "Qt", "product": "Qt", "modules": ["Qt5Compat (Core5Compat)"],
+             "versions": [{"version": "6.0.0", "lessThan": "6.8.8", "status": "affected"}]},
+            {"vendor": "Qt", "product": "Qt", "modules": ["qtbase"],
+             "versions": [{"version": "4.0.0", "lessThan": "6.0.0", "status": "affected"}]}]))
         data = self.data(("CVE-2026-1", "qt6-base", triage.Way.MODULES, ["Qt SVG"]),
+                         ("CVE-2026-5", "qt6-base", triage.Way.MODULES,
+                          ["Qt5Compat (Core5Compat)"]),
                          ("CVE-2026-2", "qt6-base", triage.Way.MODULES, ["qtsvg"]),
                          ("CVE-2026-4", "qt6-base", triage.Way.MODULES, ["qtsvg"]),
                          ("CVE-2099-9", "qt6-base", triage.Way.IN_TRIAGE, "t"))
@@ -1112,6 +1120,7 @@ class RecordsTest(unittest.TestCase):
                                r"is built")
         self.assertRegex(text, r"UNANSWERED +CVE-2026-3 +qt6-base/pcre2")
         self.assertRegex(text, r"CONTRADICTED +CVE-2026-4 .*names the modules qtdeclarative")
+        self.assertRegex(text, r"answered +CVE-2026-5 ")
         self.assertRegex(text, r"not matched +CVE-2099-9")
         self.assertEqual(wrong, 3)
         # Answered by an alias, as the list names a GitHub advisory's flaw.
