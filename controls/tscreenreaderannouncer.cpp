@@ -1,5 +1,7 @@
 #include "tscreenreaderannouncer.h"
 
+#include "spokennotification.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QString>
@@ -34,4 +36,5 @@ void TScreenReaderAnnouncer::Announce(const QString& Text)
     // Showing is what is heard: from hidden, every time.
     hide();
     show();
+    RaiseSpokenNotification(this, Text);
 }

@@ -9,7 +9,9 @@ class QString;
 // changes of a name or description it reports carry no text a screen reader
 // can speak (Orca 43 fails on them); a notification that shows is spoken.
 // So this is an empty, never drawn notification: each announcement names it
-// with the text and shows it anew.
+// with the text and shows it anew. On Windows, where Qt 6.4 raises no UI
+// Automation event for it, the announcement is also raised as UI
+// Automation's notification (spokennotification.h).
 class TScreenReaderAnnouncer : public QWidget
 {
     Q_OBJECT

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QScreen>
 #include <QTimer>
 
@@ -40,6 +41,10 @@ TForm1::TForm1(QWidget* Parent) : QWidget(Parent), ui(std::make_unique<Ui::TForm
                                           const QRect& Rect, TGridDrawState State) {
         StringGrid1DrawCell(Sender, Canvas, ACol, ARow, Rect, State);
     });
+
+    // A screen reader lands on the difficulty box's own edit, where the keys
+    // go while the box has the focus: it is named as the box is.
+    ui->ComboBox1->lineEdit()->setAccessibleName(ui->ComboBox1->accessibleName());
 
     ui->StringGrid1->CopyAction()->setText(QStringLiteral("Táblázat másolása"));
     // A row without a day range shows "-"; a screen reader says "nincs" (none).

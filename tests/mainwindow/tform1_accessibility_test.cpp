@@ -5,7 +5,9 @@
 #include <QAccessible>
 #include <QAccessibleTableInterface>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QTimer>
 #include <QtGui/private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
@@ -62,6 +64,8 @@ TEST_F(TForm1AccessibilityTest, EditAndDifficultyBoxAreLabelledByTheirCaptions)
             << Name;
     }
     EXPECT_EQ(Control<QWidget>("ComboBox1")->accessibleName(), "Játszott nehézségi fok:");
+    // The box's own edit, which has the keyboard while the box has the focus.
+    EXPECT_EQ(NameOf(Control<QComboBox>("ComboBox1")->lineEdit()), "Játszott nehézségi fok:");
 }
 
 TEST_F(TForm1AccessibilityTest, GridReadsAsATableOfTheTextsOnScreen)
