@@ -257,3 +257,106 @@ quelt_build_windows() {
     cmake --build --preset "$preset"
     cpack --preset "$preset"
 }
+
+# Debian 13 ("trixie"), for what Debian 12 cannot try: Wine 10, which has a
+# UI Automation client (Wine 8 has none), and the .deb on Debian 13's own Qt.
+# Made once with debootstrap from the Debian mirror apt uses into the cache,
+# beside the Qt for Windows and named after its recipe, so that a change of
+# the recipe makes a new one; the tests run in a throwaway overlay of it, so
+# that it stays as it was made. Making it and running in it need root.
+# In it: Wine 10 with a virtual X server and the tools that drive and read
+# it, MinGW-w64 12 (the UI Automation client's headers) to build the client
+# with, and the Qt libraries, fonts and translations the .deb depends on.
+QUELT_DEBIAN13_PACKAGES=(wine wine64 xvfb xauth xdotool x11-utils unzip ca-certificates
+                         g++-mingw-w64-x86-64-posix libqt6widgets6 qt6-qpa-plugins
+                         fonts-liberation2 qt6-translations-l10n)
+
+quelt_debian13_dir() {
+    local key
+    key=$( (printf '%s\n' "${QUELT_DEBIAN13_PACKAGES[@]}"; declare -f quelt_make_debian13) |
+          sha256sum | cut -c1-12)
+    echo "$QUELT_CACHE/debian13-$key"
+}
+
+# Makes the Debian 13 root unless the cache has it; sets QUELT_DEBIAN13.
+quelt_debian13() {
+    QUELT_DEBIAN13=$(quelt_debian13_dir)
+    [ -f "$QUELT_DEBIAN13/.complete" ] || quelt_make_debian13
+}
+
+quelt_make_debian13() {
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "Making the Debian 13 root needs root (debootstrap, chroot)." >&2
+        return 1
+    fi
+    quelt_require_packages debootstrap
+    local mirror
+    mirror=$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.sources \
+                 /etc/apt/sources.list.d/*.list 2>/dev/null | grep -E '^(URIs:|deb )' |
+                 grep -oE 'https?://[^ ]+' | grep -E '/debian/?$' | head -n 1)
+    mirror=${mirror:-http://deb.debian.org/debian}
+    echo "Making a Debian 13 root with Wine 10 in $QUELT_DEBIAN13 (once) ..."
+    local started=$SECONDS work=$QUELT_DEBIAN13.work
+    rm -rf "$QUELT_DEBIAN13" "$work"
+    mkdir -p "$(dirname "$work")"
+    # Each step checked: this may run where errexit is off (an if's condition).
+    debootstrap --variant=minbase trixie "$work" "$mirror" >"$work.log" 2>&1 ||
+        { tail -n 20 "$work.log" >&2; echo "debootstrap of Debian 13 failed" >&2; return 1; }
+    printf 'deb %s trixie-updates main\ndeb %s-security trixie-security main\n' \
+        "${mirror%/}" "${mirror%/}" >>"$work/etc/apt/sources.list" || return 1
+    cp /etc/resolv.conf "$work/etc/resolv.conf" || return 1
+    quelt_chroot "$work" bash -c 'apt-get update -q && DEBIAN_FRONTEND=noninteractive \
+        apt-get install -y -q --no-install-recommends "$@" && apt-get clean' _ \
+        "${QUELT_DEBIAN13_PACKAGES[@]}" >>"$work.log" 2>&1 ||
+        { tail -n 20 "$work.log" >&2; echo "Debian 13's packages did not install" >&2; return 1; }
+    rm -f "$work.log"
+    mv "$work" "$QUELT_DEBIAN13" && touch "$QUELT_DEBIAN13/.complete"
+    echo "Debian 13 root made in $(((SECONDS - started) / 60)) min $(((SECONDS - started) % 60)) s"
+}
+
+# Runs COMMAND [ARGUMENT...] as root in the root folder ROOT, with the
+# kernel's file systems bound into it: quelt_chroot ROOT COMMAND...
+quelt_chroot() {
+    local root=$1
+    shift
+    local bound=() mount status=0
+    for mount in proc sys dev dev/pts; do
+        if mount --bind "/$mount" "$root/$mount"; then
+            bound=("$root/$mount" "${bound[@]}")
+        else
+            status=1
+        fi
+    done
+    if [ "$status" -eq 0 ]; then
+        chroot "$root" env -i HOME=/root LANG=C.UTF-8 \
+            PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@" || status=$?
+    fi
+    for mount in "${bound[@]}"; do
+        umount -l "$mount"
+    done
+    return "$status"
+}
+
+# Runs COMMAND [ARGUMENT...] in a throwaway overlay of the Debian 13 root,
+# with the folder SHARED bound at /work: quelt_in_debian13 SHARED COMMAND...
+quelt_in_debian13() {
+    local shared=$1
+    shift
+    local layer status=0
+    layer=$(mktemp -d)
+    mkdir -p "$layer/upper" "$layer/work" "$layer/root"
+    mount -t overlay overlay \
+        -o "lowerdir=$QUELT_DEBIAN13,upperdir=$layer/upper,workdir=$layer/work" "$layer/root" ||
+        { rm -rf "$layer"; return 1; }
+    mkdir -p "$layer/root/work"
+    if mount --bind "$shared" "$layer/root/work"; then
+        cp /etc/resolv.conf "$layer/root/etc/resolv.conf"
+        quelt_chroot "$layer/root" "$@" || status=$?
+    else
+        status=1
+    fi
+    umount -l "$layer/root/work"
+    umount -l "$layer/root"
+    rm -rf "$layer"
+    return "$status"
+}
