@@ -59,8 +59,8 @@ def header(release):
     if release.qt.patches:
         lines += [
             "Qt and the libraries bundled in it are modified: the Qt was built from",
-            "Debian's source with these security fixes applied, in this order (each",
-            "patch's header names where it comes from and what it fixes; all are in",
+            "Debian's source with these patches applied, in this order (each patch's",
+            "header names where it comes from and what it fixes or changes; all are in",
             f"patches/qt6-base of {PROGRAM}-{release.program_version}-source.tar.gz):",
             *[f"  {name}" for name in release.qt.patches],
             "",
