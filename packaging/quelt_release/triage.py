@@ -184,13 +184,24 @@ def program_sources():
     return [path for path in found if path.is_file()]
 
 
-_CODE_NOISE = re.compile(r"""//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|'(?:\\.|[^'\\\n])*'""",
-                         re.DOTALL)
+_CODE_NOISE = re.compile(r"""^[ \t]*#[ \t]*include[^\n]*|//[^\n]*|/\*.*?\*/|"""
+                         r""""(?:\\.|[^"\\\n])*"|'(?:\\.|[^'\\\n])*'""",
+                         re.DOTALL | re.MULTILINE)
 
 
 def code_only(text):
-    """C or C++ source without its comments and string and character literals."""
+    """C or C++ source without its includes, comments and string and character literals.
+
+    An include names a header, not what is used of it; Qt's own headers are
+    among the files a binary was compiled from, and checked as such."""
     return _CODE_NOISE.sub(" ", text)
+
+
+def name_pattern(name):
+    """NAME as a whole name: not part of a longer word at an edge that is a letter,
+    digit or underscore ("bitset<" is found in "std::bitset<8>", "crc32" not in "crc32_z")."""
+    return ((r"(?<!\w)" if re.match(r"\w", name) else "") + re.escape(name) +
+            (r"(?!\w)" if re.search(r"\w$", name) else ""))
 
 
 def holds_lines(lines, wanted):
@@ -288,7 +299,7 @@ class Triage:
     def _unused(self, flaw, unused):
         names = unused["names"]
         folder = unused["in"].rstrip("/") + "/" if unused.get("in") else None
-        pattern = re.compile(r"(?<!\w)(?:" + "|".join(map(re.escape, names)) + r")(?!\w)")
+        pattern = re.compile("|".join(map(name_pattern, names)))
         sources = [(source, lambda source=source: self.record.compiled_text(source))
                    for source in self.record.compiled_sources()
                    if not (folder and source.startswith(folder))]

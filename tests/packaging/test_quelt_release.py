@@ -118,7 +118,8 @@ class Fixture(unittest.TestCase):
               "cmake/QtBuild.cmake\nsrc/corelib/qdataurl.cpp\nsrc/3rdparty/zlib/src/crc32.c\n")
         write(record / "tree/src/corelib/qdataurl.cpp",
               f"// Copyright (C) 2016 The Qt Company Ltd.\n// SPDX-License-Identifier: {QT_LICENCE}\n"
-              "// gzwrite is named in a comment, \"gzwrite\" in a string: neither is a use.\n"
+              "// gzwrite is named in a comment, \"gzwrite\" in a string, and its header\n"
+              "// included: none is a use.\n#include <gzwrite.h>\n"
               "static const char *const name = \"gzwrite\"; /* gzwrite */\n"
               "QByteArray data = qt_fromBase64(name);\n")
         write(record / "tree/src/3rdparty/zlib/src/crc32.c", CRC32)
@@ -508,6 +509,8 @@ class TriageTest(Fixture):
             ("CVE-14", {"modules": []}, "none is named"),
             ("CVE-15", {"unused": {"names": ["crc32"]}},
              "src/3rdparty/zlib/src/crc32.c names crc32"),
+            ("CVE-18", {"unused": {"names": ["crc32_z("]}},
+             "src/3rdparty/zlib/src/crc32.c names crc32_z\\("),
             ("CVE-16", {"unused": {"names": ["qt_fromBase64"], "in": "src/3rdparty/zlib"}},
              "src/corelib/qdataurl.cpp names qt_fromBase64"),
             ("CVE-17", {"unused": {"names": ["PBNumEdit1Change"]}},
