@@ -271,6 +271,23 @@ QUELT_DEBIAN13_PACKAGES=(wine wine64 xvfb xauth xdotool x11-utils unzip ca-certi
                          g++-mingw-w64-x86-64-posix libqt6widgets6 qt6-qpa-plugins
                          fonts-liberation2 qt6-translations-l10n)
 
+# The Debian mirror this machine's apt uses, from whichever of apt's source
+# files exist (a machine may have only the deb822 ones, or only the old list);
+# Debian's own where none names one.
+quelt_debian_mirror() {
+    local files=() file
+    for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.sources \
+                /etc/apt/sources.list.d/*.list; do
+        [ -f "$file" ] && files+=("$file")
+    done
+    local found=
+    if [ ${#files[@]} -gt 0 ]; then
+        found=$(awk '/^(URIs:|deb )/ { for (i = 2; i <= NF; i++)
+                         if ($i ~ /^https?:\/\/.*\/debian\/?$/) { print $i; exit } }' "${files[@]}")
+    fi
+    echo "${found:-http://deb.debian.org/debian}"
+}
+
 quelt_debian13_dir() {
     local key
     key=$( (printf '%s\n' "${QUELT_DEBIAN13_PACKAGES[@]}"; declare -f quelt_make_debian13) |
@@ -291,10 +308,7 @@ quelt_make_debian13() {
     fi
     quelt_require_packages debootstrap
     local mirror
-    mirror=$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.sources \
-                 /etc/apt/sources.list.d/*.list 2>/dev/null | grep -E '^(URIs:|deb )' |
-                 grep -oE 'https?://[^ ]+' | grep -E '/debian/?$' | head -n 1)
-    mirror=${mirror:-http://deb.debian.org/debian}
+    mirror=$(quelt_debian_mirror)
     echo "Making a Debian 13 root with Wine 10 in $QUELT_DEBIAN13 (once) ..."
     local started=$SECONDS work=$QUELT_DEBIAN13.work
     rm -rf "$QUELT_DEBIAN13" "$work"

@@ -528,6 +528,10 @@ class TriageTest(Fixture):
                 (w, value) for w in triage.Way for key, value in way.items() if key == w.value))
             with self.subTest(flaw=flaw_id), self.assertRaisesRegex(ReleaseError, message):
                 made.analysis(flaw)
+        # A Qt built from more than qtbase may hold the modules a claim names.
+        made.record.source_package = "qt6-everywhere"
+        with self.assertRaisesRegex(ReleaseError, "not from qt6-base alone"):
+            made.analysis(triage.Flaw("CVE-19", "qt6-base", "t", triage.Way.MODULES, ["qtsvg"]))
 
     def test_debians_series_is_read_from_its_archive(self):
         flaw = triage.Flaw("CVE-2023-32763", "qt6-base", "t", triage.Way.DEBIAN_PATCH,
