@@ -13,6 +13,7 @@ int main(int argc, char* argv[])
         const TPlatformStartGuard Guard;
         Application = std::make_unique<QApplication>(argc, argv);
     }
+    UsePlatformLook();
     SetUpApplication(*Application);
     QuitOnTerminationSignals();
     TForm1 Form1;

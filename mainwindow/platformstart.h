@@ -21,3 +21,8 @@ public:
 // ending, a service manager, Ctrl+C in a terminal) closes the program as its
 // window's close button does, with exit status 0, instead of killing it.
 void QuitOnTerminationSignals();
+
+// The look of the window's controls. On Windows the classic one, windowsvista,
+// on Windows 10 and 11 alike (Qt would pick windows11 on Windows 11); on Unix
+// the desktop's own.
+void UsePlatformLook();

@@ -90,3 +90,5 @@ void QuitOnTerminationSignals()
     sigaction(SIGTERM, &Action, nullptr);
     sigaction(SIGINT, &Action, nullptr);
 }
+
+void UsePlatformLook() {}

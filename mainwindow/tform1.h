@@ -3,6 +3,16 @@
 // The program's one window (the README's layout section describes the code).
 // Its layout comes from tform1.ui; every change of an input reads all four
 // inputs afresh and rewrites the whole table.
+//
+// The controls keep the names they were designed with, which the handlers'
+// names repeat (PBNumEdit1Change, StringGrid1DrawCell):
+//   PBNumEdit1   the number of castles
+//   ComboBox1    the difficulty played
+//   CheckBox1    all enemies defeated
+//   CheckBox2    the grail dug up
+//   StringGrid1  the table of reachable scores
+//   StaticText1, StaticText2  the captions of the castle count and the difficulty
+//   Panel1, StatusBar1        the inputs' panel and the bar under the table
 
 #include "score_table.h"
 #include "tstringgrid.h"

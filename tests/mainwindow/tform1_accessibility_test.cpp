@@ -15,15 +15,9 @@
 
 namespace {
 
-class TForm1AccessibilityTest : public TForm1Test
+class TForm1AccessibilityTest : public TShownForm1Test
 {
 protected:
-    void SetUp() override
-    {
-        TForm1Test::SetUp();
-        ShowForm();
-    }
-
     // Waits until the last input change has settled: the window's settle
     // timer has fired (or never started), so what it announces is announced.
     testing::AssertionResult Settled() const

@@ -11,15 +11,7 @@
 
 namespace {
 
-class TForm1CaptionsTest : public TForm1Test
-{
-protected:
-    void SetUp() override
-    {
-        TForm1Test::SetUp();
-        ShowForm();
-    }
-};
+using TForm1CaptionsTest = TShownForm1Test;
 
 TEST_F(TForm1CaptionsTest, RunsWithTheFontItsSetUpNames)
 {

@@ -53,13 +53,13 @@ const TTidyCase TidyCases[] = {
     {"RoundedToTheNextWholeCastle", "0.999999999999999", "1", 1, false},
 };
 
-class TForm1ClickAfterTidyTest : public TForm1Test, public testing::WithParamInterface<TTidyCase>
+class TForm1ClickAfterTidyTest : public TShownForm1Test,
+                                 public testing::WithParamInterface<TTidyCase>
 {
 protected:
     void SetUp() override
     {
-        TForm1Test::SetUp();
-        ShowForm();
+        TShownForm1Test::SetUp();
         if (GetParam().Hungarian)
             Edit()->setLocale(QLocale(QLocale::Hungarian, QLocale::Hungary));
     }

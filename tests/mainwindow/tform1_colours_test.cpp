@@ -33,15 +33,14 @@ void PrintTo(const TScheme& Scheme, std::ostream* Out)
     *Out << Scheme.Name;
 }
 
-class TForm1ColoursTest : public TForm1Test, public testing::WithParamInterface<TScheme>
+class TForm1ColoursTest : public TShownForm1Test, public testing::WithParamInterface<TScheme>
 {
 protected:
     void SetUp() override
     {
         FPrevious = QApplication::palette();
         QApplication::setPalette(GetParam().Palette());
-        TForm1Test::SetUp();
-        ShowForm();
+        TShownForm1Test::SetUp();
         // No text cursor or focus frame to stand in for a text.
         if (QWidget* Focused = QApplication::focusWidget())
             Focused->clearFocus();

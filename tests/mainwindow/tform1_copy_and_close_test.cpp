@@ -14,15 +14,9 @@
 
 namespace {
 
-class TForm1CopyAndCloseTest : public TForm1Test
+class TForm1CopyAndCloseTest : public TShownForm1Test
 {
 protected:
-    void SetUp() override
-    {
-        TForm1Test::SetUp();
-        ShowForm();
-    }
-
     // The texts of the menu that a right click on Target opens, which is
     // then closed unused.
     static QStringList ContextMenuTexts(QWidget* Target)

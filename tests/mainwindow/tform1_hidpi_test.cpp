@@ -11,13 +11,12 @@ namespace {
 
 constexpr qreal Ratio = 2;
 
-class TForm1HighDpiTest : public TForm1Test
+class TForm1HighDpiTest : public TShownForm1Test
 {
 protected:
     void SetUp() override
     {
-        TForm1Test::SetUp();
-        ShowForm();
+        TShownForm1Test::SetUp();
         ASSERT_EQ(Form->devicePixelRatio(), Ratio) << "run with QT_SCALE_FACTOR=2";
     }
 

@@ -11,15 +11,9 @@ namespace {
 constexpr int EdgeWidth = 2;
 constexpr int DayTextMargin = 3;
 
-class TForm1PaintingTest : public TForm1Test
+class TForm1PaintingTest : public TShownForm1Test
 {
 protected:
-    void SetUp() override
-    {
-        TForm1Test::SetUp();
-        ShowForm();
-    }
-
     QImage GrabGrid() const { return Grid()->grab().toImage(); }
 
     // As the 8-bit pixel it is painted with.

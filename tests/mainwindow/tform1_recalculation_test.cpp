@@ -17,15 +17,9 @@
 
 namespace {
 
-class TForm1RecalculationTest : public TForm1Test
+class TForm1RecalculationTest : public TShownForm1Test
 {
 protected:
-    void SetUp() override
-    {
-        TForm1Test::SetUp();
-        ShowForm();
-    }
-
     void Click(QCheckBox* Box) { QTest::mouseClick(Box, Qt::LeftButton, {}, QPoint(6, 8)); }
 
     static void PostKey(QWidget* Target, Qt::Key Key, const QString& Text = {})

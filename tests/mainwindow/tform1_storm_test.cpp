@@ -29,13 +29,12 @@ struct TKey
     Qt::KeyboardModifiers Modifiers = Qt::NoModifier;
 };
 
-class TForm1StormTest : public TForm1Test
+class TForm1StormTest : public TShownForm1Test
 {
 protected:
     void SetUp() override
     {
-        TForm1Test::SetUp();
-        ShowForm();
+        TShownForm1Test::SetUp();
         const QByteArray Given = qgetenv("QUELT_STORM_SEED");
         Seed = Given.isEmpty() ? DefaultSeed : Given.toUInt();
         Random.seed(Seed);

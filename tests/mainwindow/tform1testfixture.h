@@ -104,3 +104,14 @@ protected:
 
     std::unique_ptr<TForm1> Form;
 };
+
+// The main window shown and active, as a user meets it.
+class TShownForm1Test : public TForm1Test
+{
+protected:
+    void SetUp() override
+    {
+        TForm1Test::SetUp();
+        ShowForm();
+    }
+};
