@@ -86,7 +86,8 @@ quelt_build() {
     local preset=$1
     shift
     cd "$QUELT_ROOT"
-    if [ ! -f "build/$preset/CMakeCache.txt" ]; then
+    # A configure that stopped half way leaves a cache but no build files.
+    if [ ! -f "build/$preset/CMakeCache.txt" ] || [ ! -f "build/$preset/build.ninja" ]; then
         cmake --preset "$preset"
     fi
     if [ $# -gt 0 ]; then

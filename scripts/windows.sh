@@ -251,7 +251,8 @@ quelt_build_windows() {
     if ! grep -qsF "$QUELT_WINDOWS_QT/" "build/$preset/CMakeCache.txt"; then
         rm -rf "build/$preset/CMakeCache.txt" "build/$preset/CMakeFiles"
     fi
-    if [ ! -f "build/$preset/CMakeCache.txt" ]; then
+    # A configure that stopped half way leaves a cache but no build files.
+    if [ ! -f "build/$preset/CMakeCache.txt" ] || [ ! -f "build/$preset/build.ninja" ]; then
         cmake --preset "$preset" -DQUELT_HOST_ICONRENDER="$iconrender"
     fi
     cmake --build --preset "$preset"

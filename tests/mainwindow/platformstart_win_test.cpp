@@ -21,7 +21,7 @@ protected:
 TEST_F(UsePlatformLookTest, WindowsGetsTheClassicLookWhateverItsVersion)
 {
     UsePlatformLook();
-    EXPECT_EQ(QApplication::style()->name().toLower(), "windowsvista");
+    EXPECT_EQ(QApplication::style()->name().toLower().toStdString(), "windowsvista");
 }
 
 } // namespace
