@@ -71,11 +71,12 @@ add_custom_target(windows_deploy ALL
         "-DPROGRAM_STATIC_LIBRARIES=$<TARGET_FILE:Qt6::EntryPointImplementation>"
         "-DLIBRARIES=$<TARGET_FILE:Qt6::Core>;$<TARGET_FILE:Qt6::Gui>;$<TARGET_FILE:Qt6::Widgets>;${QUELT_MINGW_RUNTIME}"
         "-DPLATFORM_PLUGINS=$<TARGET_FILE:Qt6::QWindowsIntegrationPlugin>"
-        "-DSTYLE_PLUGINS=$<TARGET_FILE:Qt6::QWindowsVistaStylePlugin>"
+        "-DSTYLE_PLUGINS=$<TARGET_FILE:Qt6::QModernWindowsStylePlugin>"
         -DTRANSLATIONS=${QUELT_QTBASE_HU}
         -DSTRIP=${QUELT_MINGW_STRIP}
         -DOBJDUMP=${QUELT_MINGW_OBJDUMP}
         -DSYSTEM_DLLS=${PROJECT_SOURCE_DIR}/packaging/windows-system-dlls.txt
+        -DLIBRARY_DIR=${QT6_INSTALL_PREFIX}/bin
         -DPYTHON=${QUELT_PYTHON}
         -DLICENCE_TOOLS=${PROJECT_SOURCE_DIR}/packaging
         -DORIGINS=${PROJECT_BINARY_DIR}/deploy-origins.tsv

@@ -1,99 +1,271 @@
 # Shared by the Windows build and test commands: the Qt for Windows they build
-# against, built once from Debian's own Qt source and kept outside the clone.
-# Sourced after common.sh, not run.
+# against, and the Debian 13 root they run in. Sourced after common.sh, not run.
+#
+# Everything Windows is built and tried in a Debian 13 ("trixie") root, made
+# once into the cache: the Qt and the libraries it uses, each from its own
+# Debian 13 source package with Debian's patches, cross-compiled with Debian
+# 13's MinGW-w64 and built with Debian 13's host Qt tools (moc, uic, rcc of
+# the same Qt version); the program against them; and the tests under Debian
+# 13's Wine 10. So a Debian security update of any of them reaches the
+# Windows files with a rebuild. The Linux program and its .deb stay on the
+# machine's own Qt.
 
-# Cross-compiler, Debian's Qt source and the host Qt whose tools (moc, uic,
-# rcc) the cross build runs; GoogleTest's sources for the tests; NSIS for the
-# installer; Python with its SPDX expression parser for the licence notices;
-# Wine, a virtual X server and the tools that drive and read it for the tests;
-# 7-Zip to read the installer.
-QUELT_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix dpkg-dev cmake ninja-build perl qt6-base-dev
-                        qt6-base-dev-tools qt6-translations-l10n googletest nsis zip unzip
-                        xz-utils wine wine64 xvfb xauth xdotool xclip imagemagick python3
-                        python3-license-expression p7zip-full patch)
+# What the machine needs to make the root and run in it.
+QUELT_WINDOWS_PACKAGES=(debootstrap)
+
+# The Debian 13 source packages the Windows Qt is built from, with their
+# versions: PACKAGE VERSION a line. ./scripts/security-updates says when
+# Debian 13 offers a newer one.
+QUELT_WINDOWS_SOURCES=$QUELT_ROOT/packaging/windows-sources.txt
+
+# The libraries Qt uses instead of its own copies, in the order they are
+# built (each needs those before it), and Qt base last.
+quelt_windows_sources() {
+    sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "$QUELT_WINDOWS_SOURCES"
+}
 
 # Qt base as far as the program and its tests need it: Core, Gui, Widgets,
-# Test, the windows and offscreen platforms and the windowsvista style (the
-# offscreen platform draws text with FreeType, hence Qt's own copy of it).
-# Debian's source has no wintab, hence no tablet events; Direct2D goes only
-# together with DirectWrite 3, or the windows platform does not link.
-# Everything else the program does not use is left out: less to build, less to
-# ship, and fewer bundled parts to account for. Kept on purpose: accessibility,
-# translations, high-DPI, the clipboard with HTML, the message box, drag and
-# drop, tool tips, the combo box's completer; the ico and png image formats for
-# the tests; the Fusion style, which the tests' offscreen platform asks for.
-# Off: the MIME database and QMimeDatabase (GPL data, unused), QProcess, shared
-# memory, time zones, the date-time and command-line parsers, the extra
-# calendars and proxy models, the XML stream reader and writer (the reader's
-# published flaws go with it; only the Linux build's test of the SVG icon reads
-# XML, and the Windows files have no SVG);
-# in Gui the PDF, ODF and Markdown writers and readers, QMovie and GIF, PPM
-# and XBM images, QPicture, the undo framework, QDesktopServices, the tray icon
-# and the file-system model; in Widgets style sheets and every widget, view and
-# dialog that neither the window nor the windowsvista style uses. Qt 6.4 does
-# not build without some it does not use: PCRE2, the main window, tool bar and
-# menu bar (its compatibility file includes them), button and group boxes (the
-# buttons' key handling), and what the windowsvista style names: radio buttons,
-# spin boxes, tab bars and widgets, stacked widgets, tree views, text edits and
-# the input dialog.
-QUELT_QT_CONFIGURE=(-release -shared -qt-host-path /usr -xplatform win32-g++ -nomake examples
-                    -nomake tests -no-opengl -no-feature-vulkan -no-dbus -no-icu -no-zstd
-                    -no-pkg-config -no-feature-network -no-feature-sql -no-feature-printsupport
-                    -no-feature-concurrent -no-feature-xml -no-feature-tabletevent
-                    -no-feature-direct2d -no-feature-directwrite3 -qt-freetype -no-libjpeg -qt-zlib
-                    -qt-pcre -qt-libpng -qt-harfbuzz -qt-doubleconversion -no-feature-mimetype
-                    -no-feature-process -no-feature-sharedmemory -no-feature-systemsemaphore
-                    -no-feature-timezone -no-feature-datetimeparser -no-feature-commandlineparser
-                    -no-feature-jalalicalendar -no-feature-hijricalendar
-                    -no-feature-identityproxymodel -no-feature-transposeproxymodel
-                    -no-feature-concatenatetablesproxymodel -no-feature-xmlstream
-                    -no-feature-xmlstreamreader -no-feature-xmlstreamwriter
-                    -no-feature-pdf -no-feature-textodfwriter -no-feature-textmarkdownreader
-                    -no-feature-textmarkdownwriter -no-feature-movie -no-feature-gif
-                    -no-feature-imageformat_ppm -no-feature-imageformat_xbm -no-feature-picture
-                    -no-feature-undocommand -no-feature-desktopservices -no-feature-systemtrayicon
-                    -no-feature-filesystemmodel -no-feature-style-stylesheet -no-feature-treewidget
-                    -no-feature-listwidget -no-feature-tablewidget -no-feature-commandlinkbutton
-                    -no-feature-datetimeedit -no-feature-textbrowser -no-feature-splashscreen
-                    -no-feature-splitter -no-feature-lcdnumber -no-feature-fontcombobox
-                    -no-feature-toolbox -no-feature-dockwidget -no-feature-mdiarea
-                    -no-feature-progressbar -no-feature-dial -no-feature-scroller
-                    -no-feature-graphicsview -no-feature-graphicseffect
-                    -no-feature-syntaxhighlighter -no-feature-calendarwidget
-                    -no-feature-keysequenceedit -no-feature-colordialog -no-feature-filedialog
-                    -no-feature-fontdialog -no-feature-progressdialog -no-feature-errormessage
-                    -no-feature-wizard -no-feature-columnview -no-feature-datawidgetmapper
-                    -no-feature-fscompleter -no-feature-undoview)
+# Test, the windows and offscreen platforms and the windows styles. One
+# reason a group:
+QUELT_QT_CONFIGURE=(
+    # A release build of shared DLLs, cross-compiled, with the root's host tools.
+    -release -shared -qt-host-path /usr -xplatform win32-g++ -nomake examples -nomake tests
+    # The window draws with the raster engine: no OpenGL, Vulkan or D-Bus.
+    -no-opengl -no-feature-vulkan -no-dbus -no-icu -no-zstd -no-pkg-config
+    # Modules the program does not use.
+    -no-feature-network -no-feature-sql -no-feature-printsupport -no-feature-concurrent
+    -no-feature-xml
+    # Debian's source has no wintab: no tablet events.
+    -no-feature-tabletevent
+    # The libraries from their own Debian 13 source packages, not Qt's copies.
+    -system-freetype -system-zlib -system-pcre -system-libpng -system-harfbuzz -no-libjpeg
+    -qt-doubleconversion
+    # Qt Core's parts the program does not use (the MIME database is GPL data).
+    -no-feature-mimetype -no-feature-process -no-feature-sharedmemory
+    -no-feature-systemsemaphore -no-feature-timezone -no-feature-datetimeparser
+    -no-feature-commandlineparser -no-feature-jalalicalendar -no-feature-hijricalendar
+    -no-feature-identityproxymodel -no-feature-transposeproxymodel
+    -no-feature-concatenatetablesproxymodel
+    # No XML stream reader or writer, and with them their published flaws (only
+    # the Linux build's test of the SVG icon reads XML; Windows has no SVG).
+    -no-feature-xmlstream -no-feature-xmlstreamreader -no-feature-xmlstreamwriter
+    # Qt Gui's documents, images and services the program does not use.
+    -no-feature-pdf -no-feature-textodfwriter -no-feature-textmarkdownreader
+    -no-feature-textmarkdownwriter -no-feature-movie -no-feature-gif
+    -no-feature-imageformat_ppm -no-feature-imageformat_xbm -no-feature-picture
+    -no-feature-undocommand -no-feature-desktopservices -no-feature-systemtrayicon
+    -no-feature-filesystemmodel
+    # Widgets, views and dialogs neither the window nor the windows styles use
+    # (those styles need the graphics view, its effects, the command link
+    # button and style sheets, so those stay).
+    -no-feature-treewidget -no-feature-listwidget -no-feature-tablewidget
+    -no-feature-datetimeedit -no-feature-textbrowser -no-feature-splashscreen
+    -no-feature-splitter -no-feature-lcdnumber -no-feature-fontcombobox -no-feature-toolbox
+    -no-feature-dockwidget -no-feature-mdiarea -no-feature-progressbar -no-feature-dial
+    -no-feature-scroller -no-feature-syntaxhighlighter -no-feature-calendarwidget
+    -no-feature-keysequenceedit -no-feature-colordialog -no-feature-filedialog
+    -no-feature-fontdialog -no-feature-progressdialog -no-feature-errormessage
+    -no-feature-wizard -no-feature-columnview -no-feature-datawidgetmapper
+    -no-feature-fscompleter -no-feature-undoview
+)
+
+# How each library is configured: CMake options, or (HarfBuzz) Meson's.
+# zlib: Debian's source leaves out zlib's win32/ folder, which zlib's own
+# CMake build needs on MinGW, so a CMake file of ours builds zlib1.dll.
+QUELT_ZLIB_CONFIGURE=()
+# libpng: the DLL alone, no tools or tests.
+QUELT_LIBPNG_CONFIGURE=(-DPNG_SHARED=ON -DPNG_STATIC=OFF -DPNG_TESTS=OFF -DPNG_TOOLS=OFF)
+# FreeType: zlib for compressed fonts and libpng for colour bitmaps, as Qt's
+# own copy has them; nothing else.
+QUELT_FREETYPE_CONFIGURE=(-DBUILD_SHARED_LIBS=ON -DFT_REQUIRE_ZLIB=ON -DFT_REQUIRE_PNG=ON
+                          -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_BROTLI=ON -DFT_DISABLE_HARFBUZZ=ON)
+# PCRE2: the 16-bit library Qt uses, without the just-in-time compiler (and
+# so without its flaws), as Qt's own copy is built on some platforms.
+QUELT_PCRE2_CONFIGURE=(-DBUILD_SHARED_LIBS=ON -DBUILD_STATIC_LIBS=OFF -DPCRE2_BUILD_PCRE2_8=OFF
+                       -DPCRE2_BUILD_PCRE2_16=ON -DPCRE2_SUPPORT_JIT=OFF
+                       -DPCRE2_BUILD_PCRE2GREP=OFF -DPCRE2_BUILD_TESTS=OFF)
+# HarfBuzz: shaping alone, as Qt uses it with its own font functions.
+QUELT_HARFBUZZ_CONFIGURE=(-Dglib=disabled -Dgobject=disabled -Dcairo=disabled -Dchafa=disabled
+                          -Dicu=disabled -Dgraphite2=disabled -Dfreetype=disabled
+                          -Dgdi=disabled -Ddirectwrite=disabled -Dcoretext=disabled
+                          -Dwasm=disabled -Dtests=disabled -Dintrospection=disabled
+                          -Ddocs=disabled -Dutilities=disabled -Dbenchmark=disabled)
 
 QUELT_CACHE=${XDG_CACHE_HOME:-$HOME/.cache}/quelt-pontszamitas
 
-# The Debian version of the host Qt: the Windows Qt is built from the same.
-quelt_qt_source_version() {
-    dpkg-query -W -f='${source:Version}' qt6-base-dev
-}
-
-# Where the Windows Qt of this version, these options, these patches and this
-# recipe lives; the name changes with any of them, so a change builds a new one
-# beside the old. The licence and security tools under packaging/ read what the
-# build recorded later, when the program's folder is made: a change in them
-# builds no Qt.
+# Where the Windows Qt of these sources, options, patches and recipe lives;
+# the name changes with any of them, so a change builds a new one beside the
+# old. The recipe is hashed by its functions' bodies (declare -f), so moving
+# a function leaves the key as it is. The licence and security tools under
+# packaging/ read what the build recorded later: a change in them builds no Qt.
 quelt_windows_qt_dir() {
-    local key
-    key=$( (quelt_qt_source_version; printf '%s\n' "${QUELT_QT_CONFIGURE[@]}";
-            cat "$QUELT_ROOT/cmake/mingw-w64-x86_64.cmake";
-            quelt_qt_patches | while read -r patch; do cat "$patch"; done;
-            declare -f quelt_qt_patches quelt_build_windows_qt quelt_record_qt_build) |
+    local key version
+    version=$(quelt_windows_sources | awk '$1 == "qt6-base" { print $2 }')
+    key=$( (quelt_windows_sources; printf '%s\n' "${QUELT_QT_CONFIGURE[@]}"
+            printf '%s\n' "${QUELT_ZLIB_CONFIGURE[@]}" "${QUELT_LIBPNG_CONFIGURE[@]}" \
+                "${QUELT_FREETYPE_CONFIGURE[@]}" "${QUELT_PCRE2_CONFIGURE[@]}" \
+                "${QUELT_HARFBUZZ_CONFIGURE[@]}"
+            cat "$QUELT_ROOT/cmake/mingw-w64-x86_64.cmake" \
+                "$QUELT_ROOT/cmake/zlib-windows/CMakeLists.txt"
+            quelt_qt_patches | while read -r patch; do cat "$patch"; done
+            declare -f quelt_qt_patches quelt_build_windows_qt quelt_build_windows_library \
+                quelt_record_qt_build) |
           sha256sum | cut -c1-12)
-    echo "$QUELT_CACHE/qt-$(quelt_qt_source_version | tr '+~:' '---')-win64-$key"
+    echo "$QUELT_CACHE/qt-$(tr '+~:' '---' <<<"$version")-win64-$key"
 }
 
-# The security fixes applied to Debian's Qt source before it is built, in the
-# order of their series file: one path a line.
+# Our fixes applied to Debian's Qt source before it is built, in the order of
+# their series file: one path a line.
 quelt_qt_patches() {
     local dir=$QUELT_ROOT/patches/qt6-base
     sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "$dir/series" | while read -r name; do
         echo "$dir/$name"
     done
+}
+
+# Builds the Windows Qt into the cache unless it is there, and sets
+# QUELT_WINDOWS_QT to it. Qt's Hungarian texts come from Debian's
+# translations of the root's Qt, as on Linux. Runs in the Debian 13 root.
+quelt_windows_qt() {
+    quelt_need_debian13_root
+    QUELT_WINDOWS_QT=$(quelt_windows_qt_dir)
+    if [ ! -f "$QUELT_WINDOWS_QT/.complete" ]; then
+        quelt_build_windows_qt
+    fi
+    install -D -m 644 /usr/share/qt6/translations/qtbase_hu.qm \
+        "$QUELT_WINDOWS_QT/translations/qtbase_hu.qm"
+}
+
+# Stops unless this runs in the Debian 13 root (quelt_in_windows_root).
+quelt_need_debian13_root() {
+    if [ -z "${QUELT_IN_DEBIAN13:-}" ]; then
+        echo "The Windows build runs in the Debian 13 root: call it through" \
+             "quelt_in_windows_root." >&2
+        exit 1
+    fi
+}
+
+quelt_build_windows_qt() {
+    echo "Building Qt for Windows into $QUELT_WINDOWS_QT (about 25 minutes on two idle cores, once) ..."
+    local started=$SECONDS
+    rm -rf "$QUELT_WINDOWS_QT"
+    local work=$QUELT_WINDOWS_QT.work
+    rm -rf "$work"
+    mkdir -p "$work/sources" "$QUELT_WINDOWS_QT"
+    # The installed Qt names its toolchain file by its absolute path, so the
+    # file lives beside it; the libraries are installed beside it too, where
+    # the toolchain file has CMake look for them.
+    cp "$QUELT_ROOT/cmake/mingw-w64-x86_64.cmake" "$QUELT_WINDOWS_QT/"
+    # Each source package exactly at the version listed, with Debian's patches
+    # (dpkg-source applies them); one that cannot be had stops the build.
+    local package version
+    while read -r package version _; do
+        (cd "$work/sources" && apt-get source -q --only-source "$package=$version" >/dev/null) ||
+            (apt-get update -q >/dev/null &&
+             cd "$work/sources" && apt-get source -q --only-source "$package=$version" >/dev/null) ||
+            { echo "Debian 13 has no source package $package $version" >&2; return 1; }
+    done < <(quelt_windows_sources)
+    # The same DLLs from any cache folder: the work folder is cut from the file
+    # names that messages and asserts carry, and the PE time stamps are each
+    # source's own date.
+    local flags="-ffile-prefix-map=$work/="
+    while read -r package version _; do
+        [ "$package" = qt6-base ] && continue
+        quelt_build_windows_library "$work" "$package" "$flags"
+    done < <(quelt_windows_sources)
+    local source
+    source=$(quelt_unpacked_source "$work" qt6-base)
+    # Exactly as written: a patch that does not apply stops the build.
+    local patch
+    while read -r patch; do
+        echo "Applying $(basename "$patch")"
+        patch --directory "$source" --strip 1 --fuzz 0 --forward --batch --quiet \
+            --no-backup-if-mismatch <"$patch"
+    done < <(quelt_qt_patches)
+    mkdir -p "$work/build"
+    (
+        cd "$work/build"
+        SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$source/debian/changelog" -S Timestamp)
+        export SOURCE_DATE_EPOCH
+        "$source/configure" -prefix "$QUELT_WINDOWS_QT" "${QUELT_QT_CONFIGURE[@]}" -- -G Ninja \
+            -DCMAKE_TOOLCHAIN_FILE="$QUELT_WINDOWS_QT/mingw-w64-x86_64.cmake" \
+            -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+            -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags"
+        cmake --build . --parallel
+        cmake --install .
+    )
+    quelt_record_qt_build "$work" "$source" "$QUELT_WINDOWS_QT/share/quelt-provenance"
+    rm -rf "$work"
+    touch "$QUELT_WINDOWS_QT/.complete"
+    local took=$((SECONDS - started))
+    echo "Qt for Windows built in $((took / 60)) min $((took % 60)) s"
+}
+
+# The folder a source package was unpacked into under WORK/sources.
+quelt_unpacked_source() {
+    local found
+    found=$(find "$1/sources" -mindepth 1 -maxdepth 1 -type d -name "$2-*" | head -n 1)
+    [ -n "$found" ] || { echo "no unpacked source of $2 in $1/sources" >&2; return 1; }
+    echo "$found"
+}
+
+# Builds one library from its unpacked Debian source into the Qt's prefix,
+# and notes which DLLs it installed: WORK PACKAGE FLAGS.
+quelt_build_windows_library() {
+    local work=$1 package=$2 flags=$3
+    local source build=$work/build-$package
+    source=$(quelt_unpacked_source "$work" "$package")
+    echo "Building $(basename "$source") for Windows"
+    local before
+    before=$(ls "$QUELT_WINDOWS_QT/bin" 2>/dev/null || true)
+    (
+        SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$source/debian/changelog" -S Timestamp)
+        export SOURCE_DATE_EPOCH CFLAGS="$flags" CXXFLAGS="$flags"
+        local toolchain=$QUELT_WINDOWS_QT/mingw-w64-x86_64.cmake
+        local cmake=(cmake -G Ninja -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain"
+                     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$QUELT_WINDOWS_QT")
+        case $package in
+            zlib) "${cmake[@]}" -S "$QUELT_ROOT/cmake/zlib-windows" -DZLIB_SOURCE="$source" \
+                      "${QUELT_ZLIB_CONFIGURE[@]}" ;;
+            libpng1.6) "${cmake[@]}" -S "$source" "${QUELT_LIBPNG_CONFIGURE[@]}" ;;
+            freetype) "${cmake[@]}" -S "$source" "${QUELT_FREETYPE_CONFIGURE[@]}" ;;
+            pcre2) "${cmake[@]}" -S "$source" "${QUELT_PCRE2_CONFIGURE[@]}" ;;
+            harfbuzz)
+                quelt_meson_cross_file >"$work/meson-cross.ini"
+                meson setup "$build" "$source" --cross-file "$work/meson-cross.ini" \
+                    --prefix "$QUELT_WINDOWS_QT" --buildtype release \
+                    "${QUELT_HARFBUZZ_CONFIGURE[@]}" ;;
+            *) echo "no recipe for the library $package" >&2; exit 1 ;;
+        esac
+        if [ "$package" = harfbuzz ]; then
+            ninja -C "$build" install
+        else
+            cmake --build "$build" && cmake --install "$build"
+        fi
+    ) >"$work/$package.log" 2>&1 || { tail -n 40 "$work/$package.log" >&2; return 1; }
+    local dll
+    comm -13 <(sort <<<"$before") <(ls "$QUELT_WINDOWS_QT/bin" | sort) | grep '\.dll$' |
+        while read -r dll; do
+            printf '%s\t%s\n' "$dll" "$package"
+        done >>"$work/libraries.tsv"
+}
+
+# Meson's description of the MinGW-w64 cross-compiler (CMake's is the toolchain file).
+quelt_meson_cross_file() {
+    cat <<'CROSS'
+[binaries]
+c = 'x86_64-w64-mingw32-gcc-posix'
+cpp = 'x86_64-w64-mingw32-g++-posix'
+ar = 'x86_64-w64-mingw32-ar'
+strip = 'x86_64-w64-mingw32-strip'
+windres = 'x86_64-w64-mingw32-windres'
+
+[host_machine]
+system = 'windows'
+cpu_family = 'x86_64'
+cpu = 'x86_64'
+endian = 'little'
+CROSS
 }
 
 # Sets QUELT_SOURCE_APT to the options of a private apt configuration under
@@ -128,82 +300,33 @@ quelt_fetch_source() {
     (cd "$work" && apt-get "${QUELT_SOURCE_APT[@]}" source "$@" "$package=$version")
 }
 
-quelt_fetch_qt_source() {
-    quelt_fetch_source "$1" qt6-base "$2"
-}
-
-# Builds the Windows Qt into the cache unless it is there, and sets
-# QUELT_WINDOWS_QT to it. Qt's Hungarian texts come from Debian's
-# translations of the same version, as on Linux.
-quelt_windows_qt() {
-    QUELT_WINDOWS_QT=$(quelt_windows_qt_dir)
-    if [ ! -f "$QUELT_WINDOWS_QT/.complete" ]; then
-        quelt_build_windows_qt
-    fi
-    install -D -m 644 /usr/share/qt6/translations/qtbase_hu.qm \
-        "$QUELT_WINDOWS_QT/translations/qtbase_hu.qm"
-}
-
-quelt_build_windows_qt() {
-    local version
-    version=$(quelt_qt_source_version)
-    echo "Building Qt $version for Windows into $QUELT_WINDOWS_QT (about 30 minutes on two idle cores, once) ..."
-    local started=$SECONDS
-    rm -rf "$QUELT_WINDOWS_QT"
-    local work=$QUELT_WINDOWS_QT.work
-    rm -rf "$work"
-    mkdir -p "$work" "$QUELT_WINDOWS_QT"
-    quelt_fetch_qt_source "$work" "$version"
-    local source
-    source=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
-    # Exactly as written: a patch that does not apply stops the build.
-    local patch
-    while read -r patch; do
-        echo "Applying $(basename "$patch")"
-        patch --directory "$source" --strip 1 --fuzz 0 --forward --batch --quiet \
-            --no-backup-if-mismatch <"$patch"
-    done < <(quelt_qt_patches)
-    # The installed Qt names its toolchain file by its absolute path, so the
-    # file lives beside it.
-    cp "$QUELT_ROOT/cmake/mingw-w64-x86_64.cmake" "$QUELT_WINDOWS_QT/"
-    mkdir -p "$work/build"
-    # The same DLLs from any cache folder: the work folder (under the user's
-    # home) is cut from the file names that Qt's messages and asserts carry,
-    # and the PE time stamps are the Qt source's own date.
-    local flags="-ffile-prefix-map=$work/="
-    (
-        cd "$work/build"
-        SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$source/debian/changelog" -S Timestamp)
-        export SOURCE_DATE_EPOCH
-        "$source/configure" -prefix "$QUELT_WINDOWS_QT" "${QUELT_QT_CONFIGURE[@]}" -- -G Ninja \
-            -DCMAKE_TOOLCHAIN_FILE="$QUELT_WINDOWS_QT/mingw-w64-x86_64.cmake" \
-            -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-            -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags"
-        cmake --build . --parallel
-        cmake --install .
-    )
-    quelt_record_qt_build "$work" "$source" "$QUELT_WINDOWS_QT/share/quelt-provenance"
-    rm -rf "$work"
-    touch "$QUELT_WINDOWS_QT/.complete"
-    local took=$((SECONDS - started))
-    echo "Qt for Windows built in $((took / 60)) min $((took % 60)) s"
-}
-
 # Keeps the raw facts the licence notices and the security triage of the
-# Windows files are made from, beside the Qt built: Debian's source package
-# exactly as the build used it (it goes beside the release files) and the
-# patches applied to it, the configure options and summary, Qt's licence
-# texts and every folder's attribution file with the files beside it (among
-# them the licence files it names), and for each Qt binary the list of Qt
-# source files it was compiled from (every source and header its objects
-# read, from Ninja's dependency log), with a copy of those files as compiled.
+# Windows files are made from, beside the Qt built:
+#   source/PACKAGE/      each Debian source package exactly as the build used
+#                        it (they go beside the release files)
+#   patches/             our patches applied to Qt, and their series
+#   configure-options.txt, config.summary
+#   attributions/        Qt's licence texts, debian/copyright, and every folder
+#                        that holds a qt_attribution.json with the files beside it
+#   built-from/          for each Qt binary, the Qt source files it was
+#                        compiled from (every source and header its objects
+#                        read, from Ninja's dependency log), and tree/ a copy
+#                        of those files as compiled
+#   libraries.tsv        each library DLL and the source package it is built from
+#   libraries/PACKAGE/   that package's debian/copyright, and built-from/ and
+#                        tree/ as for Qt, for its DLLs
 # What any of it means is worked out by packaging/quelt_release, later: no
 # licence is read here, so a change in how they are read builds no new Qt.
 quelt_record_qt_build() {
     local work=$1 source=$2 into=$3
     rm -rf "$into"
-    mkdir -p "$into/source" "$into/patches" "$into/attributions" "$into/built-from" "$into/tree"
-    cp "$work"/*.dsc "$work"/*.orig.tar.* "$work"/*.debian.tar.* "$into/source/"
+    mkdir -p "$into/patches" "$into/attributions" "$into/libraries"
+    local package version
+    while read -r package version _; do
+        mkdir -p "$into/source/$package"
+        cp "$work/sources/${package}_"* "$into/source/$package/"
+        rm -f "$into/source/$package/"*.asc
+    done < <(quelt_windows_sources)
     : >"$into/patches/series"
     local patch
     quelt_qt_patches | while read -r patch; do
@@ -212,6 +335,7 @@ quelt_record_qt_build() {
     done
     printf '%s\n' "${QUELT_QT_CONFIGURE[@]}" >"$into/configure-options.txt"
     cp "$work/build/config.summary" "$into/"
+    quelt_windows_sources >"$into/sources.txt"
     (
         cd "$source"
         local folder
@@ -222,19 +346,53 @@ quelt_record_qt_build() {
         } | LC_ALL=C sort -u | tar --create --files-from - |
             tar --extract --directory "$into/attributions"
     )
+    quelt_record_built_from "$work/build" "$source" "$into" \
+        '^\(\(bin\|plugins\/[^/]*\)\/[^/:]*\.dll\|lib\/libQt6EntryPoint\.a\)$'
+    LC_ALL=C sort "$work/libraries.tsv" >"$into/libraries.tsv"
+    while read -r package version _; do
+        [ "$package" = qt6-base ] && continue
+        local library
+        library=$(quelt_unpacked_source "$work" "$package")
+        # Its licence files: debian/copyright, and the upstream ones at the top
+        # of its source and in docs/ (FreeType's licence texts are there).
+        mkdir -p "$into/libraries/$package/licences"
+        cp "$library/debian/copyright" "$into/libraries/$package/"
+        local folder
+        for folder in "$library" "$library/docs"; do
+            if [ -d "$folder" ]; then
+                find "$folder" -maxdepth 1 -type f \( -iname 'licen[cs]e*' -o -iname 'copying*' \
+                    -o -name FTL.TXT -o -name GPLv2.TXT \) -exec cp -t "$into/libraries/$package/licences" {} +
+            fi
+        done
+        quelt_record_built_from "$work/build-$package" "$library" "$into/libraries/$package" \
+            '^\([^/:]*\/\)*[^/:]*\.dll$'
+    done < <(quelt_windows_sources)
+}
+
+# For each output of the Ninja build BUILD whose path matches the sed pattern
+# OUTPUTS, INTO/built-from/OUTPUT.txt lists the files of SOURCE it was built
+# from, and INTO/tree holds those files as compiled: BUILD SOURCE INTO OUTPUTS.
+quelt_record_built_from() {
+    local build=$1 source=$2 into=$3 outputs=$4
+    mkdir -p "$into/built-from" "$into/tree"
     (
-        cd "$work/build"
+        cd "$build"
         local output
-        ninja -t targets all | sed -n 's/^\(\(bin\|plugins\/[^/]*\)\/[^/:]*\.dll\|lib\/libQt6EntryPoint\.a\): .*/\1/p' |
-            sort -u | while read -r output; do
-                mkdir -p "$(dirname "$into/built-from/$output")"
+        ninja -t targets all | sed -n 's/: .*//p' | grep "$outputs" | LC_ALL=C sort -u |
+            while read -r output; do
+                local name=$output
+                # A library's DLL is named by its file name alone.
+                [[ $into == */libraries/* ]] && name=$(basename "$output")
+                mkdir -p "$(dirname "$into/built-from/$name")"
                 local inputs
                 inputs=$(ninja -t inputs "$output")
+                # Meson names files relative to the build folder, CMake absolutely.
                 {
-                    grep -F "$source/" <<<"$inputs" || true
+                    cat <<<"$inputs"
                     # shellcheck disable=SC2046
-                    ninja -t deps $(grep -E '\.(obj|gch)$' <<<"$inputs") | sed -n 's/^    //p'
-                } | sed -n "s|^$source/||p" | LC_ALL=C sort -u >"$into/built-from/$output.txt"
+                    ninja -t deps $(grep -E '\.(o|obj|gch)$' <<<"$inputs") | sed -n 's/^    //p'
+                } | xargs -r -d '\n' realpath -m -- | sed -n "s|^$source/||p" |
+                    LC_ALL=C sort -u >"$into/built-from/$name.txt"
             done
     )
     find "$into/built-from" -name '*.txt' -exec cat {} + | LC_ALL=C sort -u |
@@ -259,18 +417,29 @@ quelt_build_windows() {
     cpack --preset "$preset"
 }
 
-# Debian 13 ("trixie"), for what Debian 12 cannot try: Wine 10, which has a
-# UI Automation client (Wine 8 has none), and the .deb on Debian 13's own Qt.
-# Made once with debootstrap from the Debian mirror apt uses into the cache,
-# beside the Qt for Windows and named after its recipe, so that a change of
-# the recipe makes a new one; the tests run in a throwaway overlay of it, so
-# that it stays as it was made. Making it and running in it need root.
-# In it: Wine 10 with a virtual X server and the tools that drive and read
-# it, MinGW-w64 12 (the UI Automation client's headers) to build the client
-# with, and the Qt libraries, fonts and translations the .deb depends on.
-QUELT_DEBIAN13_PACKAGES=(wine wine64 xvfb xauth xdotool x11-utils unzip ca-certificates
-                         g++-mingw-w64-x86-64-posix libqt6widgets6 qt6-qpa-plugins
-                         fonts-liberation2 qt6-translations-l10n)
+# The Debian 13 root: made once with debootstrap from the Debian mirror apt
+# uses into the cache, named after its recipe, so that a change of the recipe
+# makes a new one; everything runs in a throwaway overlay of it, so that it
+# stays as it was made. Making it and running in it need root. In it:
+#  - MinGW-w64 (the POSIX thread model: Qt needs std::thread), CMake, Ninja
+#    and Meson, Debian's own source packages (deb-src) and the tools that
+#    unpack and patch them, and the host Qt whose tools the cross build runs
+#    (with the compiler and OpenGL headers its CMake files ask for), to build
+#    the Windows Qt, its libraries and the program;
+#  - GoogleTest's sources for the tests, NSIS for the installer, zip, and
+#    Python with its SPDX and JSON schema libraries for the licence notices
+#    and the bill of materials;
+#  - Wine 10 (which has a UI Automation client, as Wine 8 has not) with a
+#    virtual X server and the tools that drive and read it, ImageMagick and
+#    7-Zip to read screenshots and the installer;
+#  - Qt's translations, and the Qt libraries and fonts the .deb depends on,
+#    to try the .deb as a player on Debian 13 has it.
+QUELT_DEBIAN13_PACKAGES=(g++-mingw-w64-x86-64-posix cmake ninja-build meson dpkg-dev perl patch
+                         qt6-base-dev qt6-base-dev-tools g++ libgl-dev googletest nsis zip
+                         unzip xz-utils file python3 python3-license-expression
+                         python3-jsonschema wine wine64 xvfb xauth xdotool x11-utils xclip
+                         imagemagick p7zip-full ca-certificates libqt6widgets6 qt6-qpa-plugins
+                         fonts-liberation2 fonts-dejavu-core qt6-translations-l10n git)
 
 # The Debian mirror this machine's apt uses, from whichever of apt's source
 # files exist (a machine may have only the deb822 ones, or only the old list);
@@ -310,15 +479,18 @@ quelt_make_debian13() {
     quelt_require_packages debootstrap
     local mirror
     mirror=$(quelt_debian_mirror)
-    echo "Making a Debian 13 root with Wine 10 in $QUELT_DEBIAN13 (once) ..."
+    echo "Making a Debian 13 root for the Windows build in $QUELT_DEBIAN13 (once) ..."
     local started=$SECONDS work=$QUELT_DEBIAN13.work
     rm -rf "$QUELT_DEBIAN13" "$work"
     mkdir -p "$(dirname "$work")"
     # Each step checked: this may run where errexit is off (an if's condition).
     debootstrap --variant=minbase trixie "$work" "$mirror" >"$work.log" 2>&1 ||
         { tail -n 20 "$work.log" >&2; echo "debootstrap of Debian 13 failed" >&2; return 1; }
+    # Debian's source packages too, from the same suites, security updates included.
     printf 'deb %s trixie-updates main\ndeb %s-security trixie-security main\n' \
         "${mirror%/}" "${mirror%/}" >>"$work/etc/apt/sources.list" || return 1
+    sed -n 's/^deb /deb-src /p' "$work/etc/apt/sources.list" >"$work/etc/apt/sources.list.d/sources.list" ||
+        return 1
     cp /etc/resolv.conf "$work/etc/resolv.conf" || return 1
     quelt_chroot "$work" bash -c 'apt-get update -q && DEBIAN_FRONTEND=noninteractive \
         apt-get install -y -q --no-install-recommends "$@" && apt-get clean' _ \
@@ -374,4 +546,55 @@ quelt_in_debian13() {
     umount -l "$layer/root"
     rm -rf "$layer"
     return "$status"
+}
+
+# Runs COMMAND [ARGUMENT...] in a throwaway overlay of the Debian 13 root
+# (made first where the cache has none), in the current folder, with this
+# source tree and the cache bound at the same paths as here, so that every
+# path a build writes means the same inside and out. The release's settings
+# (time stamp, zone, locale, user) go along; QUELT_IN_DEBIAN13 says where it runs.
+quelt_in_windows_root() {
+    quelt_require_packages "${QUELT_WINDOWS_PACKAGES[@]}"
+    quelt_debian13 || return 1
+    local layer status=0 bound=()
+    layer=$(mktemp -d)
+    mkdir -p "$layer/upper" "$layer/work" "$layer/root" "$QUELT_CACHE"
+    mount -t overlay overlay \
+        -o "lowerdir=$QUELT_DEBIAN13,upperdir=$layer/upper,workdir=$layer/work" "$layer/root" ||
+        { rm -rf "$layer"; return 1; }
+    local folder
+    for folder in "$QUELT_ROOT" "$QUELT_CACHE"; do
+        mkdir -p "$layer/root$folder"
+        if mount --bind "$folder" "$layer/root$folder"; then
+            bound=("$layer/root$folder" "${bound[@]}")
+        else
+            status=1
+        fi
+    done
+    if [ "$status" -eq 0 ]; then
+        cp /etc/resolv.conf "$layer/root/etc/resolv.conf"
+        local settings=(QUELT_IN_DEBIAN13=1 "XDG_CACHE_HOME=$(dirname "$QUELT_CACHE")")
+        local name
+        for name in SOURCE_DATE_EPOCH TZ LANG LC_ALL LANGUAGE USER LOGNAME CI QUELT_DEB_DISTRO; do
+            [ -n "${!name+set}" ] && settings+=("$name=${!name}")
+        done
+        quelt_chroot "$layer/root" env "${settings[@]}" bash -c 'cd "$1" && shift && "$@"' _ \
+            "$PWD" "$@" || status=$?
+    fi
+    for folder in "${bound[@]}"; do
+        umount -l "$folder"
+    done
+    umount -l "$layer/root"
+    rm -rf "$layer"
+    return "$status"
+}
+
+# Runs the calling script again in the Debian 13 root, with its arguments,
+# unless it runs there already: quelt_windows_script "$0" "$@" at a script's
+# start, and an exit with the script's status where it ran there.
+quelt_windows_script() {
+    [ -n "${QUELT_IN_DEBIAN13:-}" ] && return 0
+    local status=0
+    quelt_in_windows_root "$QUELT_ROOT/scripts/$(basename "$1")" "${@:2}" || status=$?
+    exit "$status"
 }

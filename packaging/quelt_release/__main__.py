@@ -36,6 +36,8 @@ def parser():
     for option in ("parts", "qt-prefix", "zip", "installer", "deb", "output"):
         command.add_argument(f"--{option}", required=True)
     command.add_argument("--source", action="append", default=[])
+    command.add_argument("--deb-distro", default="",
+                         help="the Debian release the .deb is built on, as debian-12")
 
     command = sub.add_parser("validate", help="a bill of materials against CycloneDX 1.5")
     command.add_argument("bom")
@@ -51,7 +53,7 @@ def parser():
                          help="a folder of CVE JSON 5 records or NVD 2.0 items, read whole")
     command.add_argument("--bom", required=True, help="the release's bill of materials")
 
-    command = sub.add_parser("updates", help="newer Debian security fixes than the patches'")
+    command = sub.add_parser("updates", help="newer Debian versions than those built")
     command.add_argument("--apt-option", action="append", default=[],
                          help="an option for apt-cache, such as -o Dir::State::Lists=...")
     return commands
@@ -101,10 +103,10 @@ def main(argv=None):
         for package, taken, newer_versions in found:
             if newer_versions:
                 stale = True
-                print(f"{package}: the patches come from {taken}; Debian now offers "
-                      f"{', '.join(newer_versions)}: read its changelog for new fixes")
+                print(f"{package}: built from {taken}; Debian now offers "
+                      f"{', '.join(newer_versions)}: take it in packaging/windows-sources.txt")
             else:
-                print(f"{package}: the patches come from {taken}, the newest Debian offers")
+                print(f"{package}: built from {taken}, the newest Debian offers")
         return 1 if stale else 0
     return 0
 

@@ -55,8 +55,13 @@ def debian_release(os_release=Path("/etc/os-release")):
     return f"{name}-{version}"
 
 
+# The Windows files are built from Debian 13's packages, source and binary.
+WINDOWS_DISTRO = "debian-13"
+
+
 def source_purl(part):
-    return f"pkg:deb/debian/{part.source}@{part.source_version}?arch=source"
+    """The part's Debian source package, as scanners that read Debian's security data match it."""
+    return f"pkg:deb/debian/{part.source}@{part.source_version}?arch=source&distro={WINDOWS_DISTRO}"
 
 
 def part_component(part, release, triage):
@@ -82,11 +87,13 @@ def part_component(part, release, triage):
     elif part.kind is not Kind.PROGRAM:
         component["purl"] = source_purl(part)
         cpe = triage.data.identifiers.get(part.id, {}).get("cpe")
-        if part.kind is Kind.QT or cpe:
+        if part.kind in (Kind.QT, Kind.LIBRARY) or cpe:
             component["cpe"] = triage.identifiers(part.id, part.version)["cpe"]
     if part.kind is Kind.QT:
         facts += [("patch", name) for name in release.qt.patches]
         facts += [("source-file", name) for name in release.qt.source_files]
+    if part.kind is Kind.LIBRARY:
+        facts += [("source-file", name) for name in part.source_files]
     if part.homepage:
         component["externalReferences"] = [{"type": "website", "url": part.homepage}]
     component["properties"] = properties(*facts)
@@ -145,7 +152,7 @@ def vulnerability(flaw, analysis, part_ref):
         "affects": [{"ref": part_ref}],
         "properties": [{"name": "quelt:listed-from", "value": flaw.source}]
                       + properties(("patch", analysis.patch),
-                                   ("debian-patch", analysis.debian_patch)),
+                                   *(("debian-patch", name) for name in analysis.debian_patch)),
     }
 
 
@@ -296,7 +303,9 @@ def release_of(bom, container_name):
             homepage=homepage, offered=property_value(component, "offered"),
             note=property_value(component, "note"),
             source=property_value(component, "source-package"),
-            source_version=property_value(component, "source-version"), texts=texts)
+            source_version=property_value(component, "source-version"),
+            source_files=(property_values(component, "source-file")
+                          if kind is Kind.LIBRARY else []), texts=texts)
         if kind is Kind.QT:
             qt = QtBuild(component.get("version", ""), property_value(component,
                                                                        "source-version"),
@@ -311,6 +320,8 @@ def release_of(bom, container_name):
 
 def run(args, triage):
     release = Release.load(args.parts)
+    # The .deb is built on another Debian than the Windows files (the Debian 13
+    # root): the release script says which.
     bom = bill_of_materials(release, triage, args.zip, args.installer, args.deb, args.source,
-                            source_date_epoch(), debian_release())
+                            source_date_epoch(), args.deb_distro or debian_release())
     jsonfile.write(args.output, bom)

@@ -8,9 +8,11 @@ the Qt source with dpkg-source); then, on the unpacked folders alone:
   lists, word for word, and every licence those parts name has its full text
   among their shipped licence texts;
 - the Qt source beside the release unpacks and is the Qt the bill of
-  materials names, which Qt6Core.dll carries;
+  materials names, which Qt6Core.dll carries; so does the Debian source
+  package of each library Qt is built against, of the version it names;
 - every flaw is answered, and each fix named is in the sources: our patches in
-  the program's source archive, Debian's in the Qt source's series;
+  the program's source archive, Debian's in the series of the source package
+  of the part the flaw is in;
 - SHA256SUMS covers every release file, and each sum holds.
 """
 
@@ -186,27 +188,60 @@ def qt_problems(release, folder, dsc, unpacked):
     return problems
 
 
-def flaw_problems(bom, source_patches, unpacked):
-    """Every flaw is answered, and every fix it names is in the sources."""
+def upstream_version(debian_version):
+    """A Debian version as its source files are named: without its epoch."""
+    return debian_version.split(":", 1)[-1]
+
+
+def library_problems(release, folder, unpacked):
+    """Each library's source package is beside the release files, unpacked to its version."""
     problems = []
+    for part in release.ordered_parts():
+        if part.kind is not Kind.LIBRARY:
+            continue
+        dsc = f"{part.source}_{upstream_version(part.source_version)}.dsc"
+        missing = [name for name in [dsc, *part.source_files] if not (Path(folder) / name).is_file()]
+        if missing:
+            problems.append(f"{part.id}: its source {', '.join(missing)} is not beside the "
+                            "release files")
+            continue
+        changelog = Path(unpacked[part.id]) / "debian" / "changelog"
+        if not changelog.is_file():
+            problems.append(f"{dsc} does not unpack to a Debian source package")
+        elif f"({part.source_version})" not in \
+                changelog.read_text(encoding="utf-8").splitlines()[0]:
+            problems.append(f"the unpacked {part.source} source is of another version than "
+                            f"{part.source_version}")
+    return problems
+
+
+def series_of(unpacked):
     series = Path(unpacked) / "debian" / "patches" / "series"
-    debian_patches = set(series.read_text(encoding="utf-8").split()) if series.is_file() \
-        else set()
+    return set(series.read_text(encoding="utf-8").split()) if series.is_file() else set()
+
+
+def flaw_problems(bom, source_patches, unpacked):
+    """Every flaw is answered, and every fix it names is in the sources: UNPACKED is
+    where each part's source package is unpacked, Qt's for the parts bundled in it."""
+    problems = []
     for flaw in bom.get("vulnerabilities", []):
         state = flaw.get("analysis", {}).get("state")
         patch = bom_file.property_value(flaw, "patch")
-        debian_patch = bom_file.property_value(flaw, "debian-patch")
+        debian_patches = bom_file.property_values(flaw, "debian-patch")
         if state not in ("resolved", "not_affected"):
             problems.append(f"{flaw.get('id')} is not answered: its state is {state}")
-        elif state == "resolved" and not (patch or debian_patch):
+        elif state == "resolved" and not (patch or debian_patches):
             problems.append(f"{flaw.get('id')} is resolved by no patch the bill of materials "
                             "names")
         if patch and patch not in source_patches:
             problems.append(f"{flaw.get('id')}: its patch {patch} is not in the program's "
                             "source archive")
-        if debian_patch and debian_patch not in debian_patches:
-            problems.append(f"{flaw.get('id')}: Debian's patch {debian_patch} is not in the Qt "
-                            "source's series")
+        part = next((ref.get("ref", "")[len("part:"):] for ref in flaw.get("affects", [])), "")
+        source = unpacked.get(part) or unpacked.get(part.split("/")[0])
+        for debian_patch in debian_patches:
+            if source is None or debian_patch not in series_of(source):
+                problems.append(f"{flaw.get('id')}: Debian's patch {debian_patch} is not in "
+                                f"the series of {part}'s source")
     return problems
 
 
@@ -215,7 +250,7 @@ def installed_files(folder):
             if not name.startswith(INSTALLER_OWN[0]) and name != INSTALLER_OWN[1]}
 
 
-def verify(release, bom, zipped_root, installed_root, qt_source):
+def verify(release, bom, zipped_root, installed_root, sources):
     """Every problem of the unpacked release, one line each."""
     zipped = files_under(zipped_root)
     installed = installed_files(installed_root)
@@ -231,8 +266,10 @@ def verify(release, bom, zipped_root, installed_root, qt_source):
         return problems + [str(error)]
     problems += notice_problems(parts, zipped_root)
     problems += licence_problems(parts)
-    problems += qt_problems(parts, zipped_root, release.qt_dsc, qt_source)
-    problems += flaw_problems(bom, patches_in(release.source), qt_source)
+    qt = parts.part_of_kind(Kind.QT)
+    problems += qt_problems(parts, zipped_root, release.qt_dsc, sources[qt.id])
+    problems += library_problems(parts, release.folder, sources)
+    problems += flaw_problems(bom, patches_in(release.source), sources)
     problems += sum_problems(release)
     return problems
 
@@ -252,11 +289,24 @@ def check(folder):
         if unpacked.returncode != 0:
             raise ReleaseError(f"7-Zip cannot unpack {release.installer.name}: "
                                f"{(unpacked.stderr or unpacked.stdout).strip()[-300:]}")
-        qt_source = work / "qt-source"
-        extracted = subprocess.run(["dpkg-source", "-x", str(release.qt_dsc), str(qt_source)],
-                                   capture_output=True, text=True)
-        problems = verify(release, bom, zipped_root, work / "installer", qt_source)
-        if extracted.returncode != 0:
-            problems.insert(0, f"{release.qt_dsc.name} does not unpack: "
-                               f"{extracted.stderr.strip()[-300:]}")
+        # Each part's Debian source package, unpacked: Qt's and each library's.
+        parts = bom_file.release_of(bom, release.zip.name)
+        dscs = {parts.part_of_kind(Kind.QT).id: release.qt_dsc}
+        for part in parts.ordered_parts():
+            if part.kind is Kind.LIBRARY:
+                dscs[part.id] = release.folder / \
+                    f"{part.source}_{upstream_version(part.source_version)}.dsc"
+        sources = {}
+        failures = []
+        (work / "sources").mkdir()
+        for part_id, dsc in dscs.items():
+            sources[part_id] = work / "sources" / part_id
+            if not dsc.is_file():
+                continue
+            extracted = subprocess.run(["dpkg-source", "-x", str(dsc), str(sources[part_id])],
+                                       capture_output=True, text=True)
+            if extracted.returncode != 0:
+                failures.append(f"{dsc.name} does not unpack: "
+                                f"{extracted.stderr.strip()[-300:]}")
+        problems = failures + verify(release, bom, zipped_root, work / "installer", sources)
         return problems, len(files_under(zipped_root))

@@ -32,6 +32,7 @@ class Kind(enum.Enum):
     """What a part is, which decides how it is named and where its source is."""
     PROGRAM = "program"    # this program
     QT = "qt"              # Qt itself, built from Debian's source package
+    LIBRARY = "library"    # a library Qt is built against, from its own Debian source package
     BUNDLED = "bundled"    # a library that comes inside Qt's source
     DEBIAN = "debian"      # a Debian package's files, shipped as they are
 
@@ -66,6 +67,7 @@ class Part:
     note: str = ""
     source: str = ""        # Debian source package and version it comes in
     source_version: str = ""
+    source_files: list = field(default_factory=list)  # of a library's source package
     texts: list = field(default_factory=list)
 
 
@@ -103,9 +105,9 @@ class Release:
         return found[0] if len(found) == 1 else None
 
     def ordered_parts(self):
-        """The program, then Qt, then the rest by id."""
-        order = {Kind.PROGRAM: 0, Kind.QT: 1}
-        return sorted(self.parts.values(), key=lambda p: (order.get(p.kind, 2), p.id))
+        """The program, then Qt and the libraries it is built against, then the rest by id."""
+        order = {Kind.PROGRAM: 0, Kind.QT: 1, Kind.LIBRARY: 2}
+        return sorted(self.parts.values(), key=lambda p: (order.get(p.kind, 3), p.id))
 
     @staticmethod
     def held(part, licence):

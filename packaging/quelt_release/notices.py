@@ -12,7 +12,7 @@ TRANSLATIONS = "debian/qt6-translations-l10n"
 FREETYPE = "freetype"
 # The FreeType License asks for a credit with the year of the version shipped:
 # the year each FreeType release came out.
-FREETYPE_YEARS = {"2.12.1": 2022}
+FREETYPE_YEARS = {"2.12.1": 2022, "2.13.3": 2024}
 
 
 def holding(release, part_id):
@@ -25,7 +25,7 @@ def holding(release, part_id):
 def freetype_credit(release):
     """The credit the FreeType License asks for, with the year of the version shipped."""
     qt = release.part_of_kind(Kind.QT)
-    freetype = release.parts.get(f"{qt.id}/{FREETYPE}")
+    freetype = release.parts.get(FREETYPE) or release.parts.get(f"{qt.id}/{FREETYPE}")
     if freetype is None:
         return []
     year = FREETYPE_YEARS.get(freetype.version)
@@ -56,12 +56,22 @@ def header(release):
         "will use yours.",
         "",
     ]
+    libraries = [part for part in release.ordered_parts() if part.kind is Kind.LIBRARY]
+    if libraries:
+        lines += [
+            "Qt is built against these libraries, each a DLL of its own, built from its",
+            "Debian source package with Debian's patches:",
+            *[f"  {part.name} {part.version}: "
+              f"{', '.join(p for p in holding(release, part.id) if p.endswith('.dll'))}"
+              for part in libraries],
+            "",
+        ]
     if release.qt.patches:
         lines += [
-            "Qt and the libraries bundled in it are modified: the Qt was built from",
-            "Debian's source with these patches applied, in this order (each patch's",
-            "header names where it comes from and what it fixes or changes; all are in",
-            f"patches/qt6-base of {PROGRAM}-{release.program_version}-source.tar.gz):",
+            "Qt is modified: it was built from Debian's source with these patches",
+            "applied, in this order (each patch's header names where it comes from and",
+            "what it fixes or changes; all are in patches/qt6-base of",
+            f"{PROGRAM}-{release.program_version}-source.tar.gz):",
             *[f"  {name}" for name in release.qt.patches],
             "",
         ]
@@ -69,13 +79,20 @@ def header(release):
         "Corresponding source. Published beside this program's release files, in the",
         "same place and at no further charge:",
         f"  - {PROGRAM}-{release.program_version}-source.tar.gz: this program's source,",
-        "    including the recipe that builds the Qt above: the configure options",
-        "    (scripts/windows.sh), the patches (patches/qt6-base) and the MinGW-w64",
-        "    tool-chain file (cmake/mingw-w64-x86_64.cmake);",
+        "    including the recipe that builds the Qt and the libraries above: the",
+        "    configure options (scripts/windows.sh), the patches (patches/qt6-base),",
+        "    zlib's DLL build (cmake/zlib-windows) and the MinGW-w64 tool-chain file",
+        "    (cmake/mingw-w64-x86_64.cmake);",
         "  - " + ", ".join(release.qt.source_files) + ":",
         f"    Debian's source package of the Qt that was built (Qt {version} with",
         "    Debian's patches), exactly as the build used it;",
     ]
+    for part in libraries:
+        lines += [
+            "  - " + ", ".join(part.source_files) + ":",
+            f"    Debian's source package {part.source} {part.source_version}, the source of",
+            f"    {part.name} {part.version}, exactly as the build used it;",
+        ]
     translations = release.parts.get(TRANSLATIONS)
     if translations:
         source_version = translations.source_version

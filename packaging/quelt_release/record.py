@@ -1,13 +1,18 @@
 """What the Qt for Windows build recorded beside the Qt: PREFIX/share/quelt-provenance.
 
 The build keeps raw files only (scripts/windows.sh, quelt_record_qt_build):
-  source/        Debian's source package the Qt was built from
-  patches/       the patches applied, and their series, in order
+  source/PACKAGE/  each Debian source package the build used: Qt's and those of
+                   the libraries it is built against
+  sources.txt    each of them: PACKAGE, Debian version, upstream version
+  patches/       our patches applied to Qt, and their series, in order
   configure-options.txt, config.summary
   attributions/  Qt's LICENSES folder, debian/copyright, and every folder that
                  holds a qt_attribution.json with the files beside it
   built-from/    for each Qt binary, the Qt source paths its build read
   tree/          those source files, as compiled
+  libraries.tsv  each library DLL and the source package it is built from
+  libraries/PACKAGE/  that library's debian/copyright, its upstream licence
+                 files (licences/), and built-from/ and tree/ as for Qt
 Every claim made from it needs it whole: a missing or empty piece stops the
 command, naming what is missing and what makes it.
 """
@@ -81,7 +86,102 @@ def spdx_line(path):
     return ""
 
 
-class QtRecord:
+class BuiltTree:
+    """What some binaries were compiled from: built-from/BINARY.txt lists the
+    source paths each read, tree/ holds those files as compiled."""
+
+    def __init__(self, root, what):
+        self.tree_root = Path(root)
+        self.what = what
+        self._built_from = {}
+        self._binaries = None
+
+    def binaries(self):
+        """The binaries recorded, as paths under built-from/."""
+        if self._binaries is None:
+            folder = self.tree_root / "built-from"
+            self._binaries = sorted(p.relative_to(folder).as_posix()[:-len(".txt")]
+                                    for p in folder.rglob("*.txt")) if folder.is_dir() else []
+            if not self._binaries:
+                raise ReleaseError(f"{folder} records no binary of {self.what}; {REBUILD}")
+        return self._binaries
+
+    def built_from(self, binary):
+        """Every source path the binary's build read (bar Qt's own build scripts)."""
+        if binary not in self._built_from:
+            if binary not in self.binaries():
+                raise ReleaseError(f"no record of what {binary} was built from")
+            path = self.tree_root / "built-from" / f"{binary}.txt"
+            lines = path.read_text(encoding="utf-8").splitlines()
+            if not lines:
+                raise ReleaseError(f"{path} is empty; {REBUILD}")
+            self._built_from[binary] = {line for line in lines
+                                        if line and not line.startswith("cmake/")}
+        return self._built_from[binary]
+
+    def compiled(self, path):
+        """The recorded binaries' sources at PATH or under it: [(source, binary)]."""
+        prefix = path.rstrip("/") + "/"
+        return [(source, binary) for binary in self.binaries()
+                for source in sorted(self.built_from(binary))
+                if source == path or source.startswith(prefix)]
+
+    def compiled_sources(self):
+        """Every source path some recorded binary was compiled from."""
+        return sorted(set().union(*(self.built_from(b) for b in self.binaries())))
+
+    def compiled_text(self, source):
+        """A compiled source file's text as compiled; None where no binary read it."""
+        if not any(source in self.built_from(binary) for binary in self.binaries()):
+            return None
+        path = self.tree_root / "tree" / source
+        try:
+            return path.read_text(encoding="utf-8", errors="replace")
+        except FileNotFoundError:
+            raise ReleaseError(f"the record of {self.what} has no copy of {source}, which a "
+                               f"binary was compiled from; {REBUILD}") from None
+
+
+def source_listing(folder):
+    names = sorted(p.name for p in folder.iterdir()) if folder.is_dir() else []
+    if not names:
+        raise ReleaseError(f"{folder} is missing or empty; {REBUILD}")
+    if sum(name.endswith(".dsc") for name in names) != 1:
+        raise ReleaseError(f"{folder} holds no single .dsc file; {REBUILD}")
+    return names
+
+
+class LibraryRecord(BuiltTree):
+    """A library the Qt is built against, from its own Debian source package."""
+
+    def __init__(self, root, package, debian_version, version, dlls):
+        super().__init__(root / "libraries" / package, f"the library {package}")
+        self.source_package = package
+        self.debian_version = debian_version
+        self.version = version
+        self.dlls = dlls
+        self.source_root = root / "source" / package
+        self.source_files = source_listing(self.source_root)
+        self.dsc = next(name for name in self.source_files if name.endswith(".dsc"))
+
+    def copyright(self):
+        path = self.tree_root / "copyright"
+        if not path.is_file():
+            raise ReleaseError(f"{path} is missing; {REBUILD}")
+        return path
+
+    def licence_file(self, name):
+        path = self.tree_root / "licences" / name
+        if not path.is_file():
+            raise ReleaseError(f"the record of {self.source_package} has no licence file "
+                               f"{name}; {REBUILD}")
+        return path
+
+
+QT_SOURCE = "qt6-base"
+
+
+class QtRecord(BuiltTree):
     """The record of one Qt for Windows build."""
 
     def __init__(self, prefix):
@@ -90,27 +190,63 @@ class QtRecord:
         if not self.root.is_dir():
             raise ReleaseError(f"{self.root} is missing: the Qt for Windows was built without "
                                f"its record; {REBUILD}")
+        super().__init__(self.root, "the Qt")
         self.attribution_root = self.root / "attributions"
-        self.source_files = self._listing("source")
-        dsc = [name for name in self.source_files if name.endswith(".dsc")]
-        if len(dsc) != 1:
-            raise ReleaseError(f"{self.root / 'source'} holds {len(dsc)} .dsc files, not one; "
-                               f"{REBUILD}")
-        self.dsc = dsc[0]
-        # qt6-base_6.4.2+dfsg-10.dsc
-        self.source_package, _, self.debian_version = self.dsc[:-len(".dsc")].partition("_")
-        self.version = self.debian_version.split("+")[0].split("-")[0]
+        versions = self.versions()
+        if QT_SOURCE not in versions:
+            raise ReleaseError(f"{self.root / 'sources.txt'} names no {QT_SOURCE}; {REBUILD}")
+        self.source_package = QT_SOURCE
+        self.debian_version, self.version = versions[QT_SOURCE]
+        self.source_root = self.root / "source" / QT_SOURCE
+        self.source_files = source_listing(self.source_root)
+        self.dsc = next(name for name in self.source_files if name.endswith(".dsc"))
         self._attributions = None
-        self._built_from = {}
-        self._binaries = None
         self._patches = None
+        self._libraries = None
 
-    def _listing(self, folder):
-        path = self.root / folder
-        names = sorted(p.name for p in path.iterdir()) if path.is_dir() else []
-        if not names:
-            raise ReleaseError(f"{path} is missing or empty; {REBUILD}")
-        return names
+    def versions(self):
+        """Each source package built: name -> (Debian version, upstream version)."""
+        found = {}
+        for line in self._file("sources.txt").splitlines():
+            fields = line.split()
+            if len(fields) != 3:
+                raise ReleaseError(f"{self.root / 'sources.txt'}: {line!r} is not PACKAGE "
+                                   f"VERSION UPSTREAM; {REBUILD}")
+            found[fields[0]] = (fields[1], fields[2])
+        return found
+
+    def source_folder(self, package):
+        return self.root / "source" / package
+
+    def libraries(self):
+        """The libraries the Qt is built against: package -> LibraryRecord."""
+        if self._libraries is None:
+            dlls = {}
+            for line in self._file("libraries.tsv").splitlines():
+                dll, _, package = line.partition("\t")
+                if not dll or not package:
+                    raise ReleaseError(f"{self.root / 'libraries.tsv'}: {line!r} is not DLL "
+                                       f"and PACKAGE; {REBUILD}")
+                dlls.setdefault(package, []).append(dll)
+            versions = self.versions()
+            self._libraries = {}
+            for package in sorted(dlls):
+                if package not in versions:
+                    raise ReleaseError(f"{package}, whose DLLs the record lists, is not in "
+                                       f"{self.root / 'sources.txt'}; {REBUILD}")
+                debian_version, version = versions[package]
+                self._libraries[package] = LibraryRecord(self.root, package, debian_version,
+                                                         version, sorted(dlls[package]))
+        return self._libraries
+
+    def library_of_dll(self, name):
+        """The library whose DLL NAME is; None for a Qt binary."""
+        return next((library for library in self.libraries().values()
+                     if name in library.dlls), None)
+
+    def tree(self, part_id):
+        """What a part was compiled from: a library's record, or Qt's for Qt's parts."""
+        return self.libraries().get(part_id, self)
 
     def _file(self, name):
         path = self.root / name
@@ -140,26 +276,6 @@ class QtRecord:
                                    f"{REBUILD}")
         return self._attributions
 
-    def binaries(self):
-        """The Qt binaries recorded, as paths under the prefix."""
-        if self._binaries is None:
-            folder = self.root / "built-from"
-            self._binaries = sorted(p.relative_to(folder).as_posix()[:-len(".txt")]
-                                    for p in folder.rglob("*.txt")) if folder.is_dir() else []
-            if not self._binaries:
-                raise ReleaseError(f"{folder} records no Qt binary; {REBUILD}")
-        return self._binaries
-
-    def built_from(self, binary):
-        """Every Qt source path the binary's build read (bar Qt's own build scripts)."""
-        if binary not in self._built_from:
-            if binary not in self.binaries():
-                raise ReleaseError(f"no record of what {binary} was built from")
-            lines = self._file(f"built-from/{binary}.txt").splitlines()
-            self._built_from[binary] = {line for line in lines
-                                        if line and not line.startswith("cmake/")}
-        return self._built_from[binary]
-
     def own_sources(self, binary):
         """The sources of the binary itself: what it read less the Qt libraries it links.
 
@@ -176,28 +292,6 @@ class QtRecord:
 
     def spdx(self, source):
         return spdx_line(self.root / "tree" / source)
-
-    def compiled(self, path):
-        """The recorded binaries' sources at PATH or under it: [(source, binary)]."""
-        prefix = path.rstrip("/") + "/"
-        return [(source, binary) for binary in self.binaries()
-                for source in sorted(self.built_from(binary))
-                if source == path or source.startswith(prefix)]
-
-    def compiled_sources(self):
-        """Every Qt source path some recorded binary was compiled from."""
-        return sorted(set().union(*(self.built_from(b) for b in self.binaries())))
-
-    def compiled_text(self, source):
-        """A compiled source file's text as compiled; None where no binary read it."""
-        if not any(source in self.built_from(binary) for binary in self.binaries()):
-            return None
-        path = self.root / "tree" / source
-        try:
-            return path.read_text(encoding="utf-8", errors="replace")
-        except FileNotFoundError:
-            raise ReleaseError(f"the Qt record has no copy of {source}, which a binary was "
-                               f"compiled from; {REBUILD}") from None
 
     def configure_options(self):
         return self._file("configure-options.txt").split()

@@ -70,6 +70,27 @@ DEBIAN_PARTS = {
 }
 
 
+# The libraries the Qt for Windows is built against, each from its own Debian
+# source package (named by it): their licence, read from the source's own
+# licence files, which ship as they are, beside Debian's copyright file.
+LIBRARY_PARTS = {
+    "zlib": {"name": "zlib (data compression library)", "licence": "Zlib",
+             "texts": {"LICENSE": ["Zlib"]}, "homepage": "https://zlib.net/"},
+    "libpng1.6": {"name": "libpng (PNG reference library)", "licence": "libpng-2.0",
+                  "texts": {"LICENSE": ["libpng-2.0"]},
+                  "homepage": "http://www.libpng.org/pub/png/libpng.html"},
+    "freetype": {"name": "FreeType (font engine)", "licence": "FTL",
+                 "offered": "FTL OR GPL-2.0-or-later", "texts": {"FTL.TXT": ["FTL"]},
+                 "homepage": "https://freetype.org/"},
+    "harfbuzz": {"name": "HarfBuzz (text shaping)", "licence": "MIT-Modern-Variant",
+                 "texts": {"COPYING": ["MIT-Modern-Variant"]},
+                 "homepage": "https://harfbuzz.github.io/"},
+    "pcre2": {"name": "PCRE2 (regular expressions)", "licence": "BSD-3-Clause",
+              "texts": {"LICENCE.md": ["BSD-3-Clause"]},
+              "homepage": "https://pcre2project.github.io/pcre2/"},
+}
+
+
 def read_origins(path):
     """Shipped path -> (where it comes from, the static libraries linked into it)."""
     try:
@@ -87,6 +108,13 @@ def read_origins(path):
     if not origins:
         raise ReleaseError(f"the origins file {path} is empty: {ORIGINS_MADE_BY} writes it")
     return origins
+
+
+def attribution_text(value):
+    """An attribution's text field: one string, or (from Qt 6.8 on) a list of lines."""
+    if isinstance(value, list):
+        return "\n".join(str(line) for line in value).strip()
+    return str(value).strip()
 
 
 class Tracer:
@@ -152,15 +180,22 @@ class Tracer:
             texts.append(Text(f"licenses/{part_id.replace('/', '-')}.txt", licence,
                               tuple(spdx.licences(licence)),
                               str(record.attribution_root / path)))
+        if not texts:
+            # Qt 6.8's attributions may name no file, the text being in Qt's
+            # LICENSES folder under the licence's identifier.
+            texts = [self.licence_text(name) for name in spdx.licences(licence)
+                     if name != PUBLIC_DOMAIN
+                     and (record.attribution_root / "LICENSES" / f"{name}.txt").is_file()]
         if not texts and licence != PUBLIC_DOMAIN:
-            raise ReleaseError(f"{part_id}: its attribution names no licence file")
+            raise ReleaseError(f"{part_id}: its attribution names no licence file, and Qt's "
+                               "LICENSES folder holds no text of its licence")
         self.parts[part_id] = Part(
             part_id, Kind.BUNDLED, attribution.entry.get("Name") or attribution.id,
             str(attribution.entry.get("Version") or record.version), licence,
             f"Debian ({record.source_package} source package)",
             f"bundled in Qt {record.version}, Debian source package {record.source_package} "
             f"{record.debian_version} ({attribution.folder})",
-            copyright=attribution.entry.get("Copyright", "").strip(),
+            copyright=attribution_text(attribution.entry.get("Copyright", "")),
             homepage=attribution.entry.get("Homepage", ""),
             offered=offered if offered != licence else "", source=record.source_package,
             source_version=record.debian_version, texts=texts)
@@ -204,6 +239,29 @@ class Tracer:
                 texts=[copyright_file] + [self.licence_text(name) for name in known["texts"]])
         return part_id
 
+    def library_part(self, library):
+        known = LIBRARY_PARTS.get(library.source_package)
+        if known is None:
+            raise ReleaseError(f"{library.source_package}: the Qt is built against this "
+                               "library, whose licence is not known here; read its licence "
+                               "files and add it to LIBRARY_PARTS")
+        part_id = library.source_package
+        if part_id not in self.parts:
+            texts = [Text(f"licenses/{part_id}-{name.replace('.', '-')}.txt", known["licence"],
+                          tuple(holds), str(library.licence_file(name)))
+                     for name, holds in known["texts"].items()]
+            texts.append(Text(f"licenses/{part_id}.copyright.txt", known["licence"], (),
+                              str(library.copyright())))
+            self.parts[part_id] = Part(
+                part_id, Kind.LIBRARY, known["name"], library.version, known["licence"],
+                f"Debian ({part_id} source package)",
+                f"Debian 13 source package {part_id} {library.debian_version}",
+                copyright=f"See licenses/{part_id}.copyright.txt.",
+                homepage=known["homepage"], offered=known.get("offered", ""),
+                source=part_id, source_version=library.debian_version,
+                source_files=list(library.source_files), texts=texts)
+        return part_id
+
     def qt_path(self, shipped, path):
         """A path of the Qt for Windows, relative to its prefix."""
         prefix = self.record.prefix.resolve()
@@ -218,7 +276,11 @@ class Tracer:
         if origin == PROGRAM_ORIGIN:
             held.add(self.program_part())
         elif Path(origin).resolve().is_relative_to(self.record.prefix.resolve()):
-            held |= self.qt_binary(shipped, self.qt_path(shipped, origin))
+            library = self.record.library_of_dll(Path(origin).name)
+            if library is not None:
+                held.add(self.library_part(library))
+            else:
+                held |= self.qt_binary(shipped, self.qt_path(shipped, origin))
         else:
             package = self.package_of(origin)
             if package is None:

@@ -6,10 +6,12 @@ published flaw of it at its version, each with where it was found and one
 way it is answered:
   "patch": NAME              resolved by our patch NAME, which must be in the
                              series the Qt build applied and name the CVE
-  "debian_patch": NAME       resolved by Debian's patch NAME, which must be
-                             in the series of the Debian source built
+  "debian_patch": NAME       resolved by Debian's patch NAME (or patches, a
+                             list), which must be in the series of the
+                             part's Debian source built
   "code": [PATH, ...]        not affected, the code not present: no recorded
                              binary may have been compiled from the paths
+                             (of the part's source: Qt's, or a library's)
   "feature": NAME            not affected, the code not present: the Qt
                              feature must be switched off in the record
   "fix": {"diff": PATH, "in": FOLDER}
@@ -93,7 +95,7 @@ class Analysis:
     detail: str
     justification: Justification = None
     patch: str = ""          # our patch that fixes it
-    debian_patch: str = ""   # Debian's patch that fixes it
+    debian_patch: tuple = ()  # Debian's patches that fix it
 
 
 @dataclass
@@ -120,12 +122,13 @@ def load(path=DATA):
     return Data(identifiers, flaws)
 
 
-def debian_series(record):
-    """The patch names of the Debian source package's series file."""
-    archives = [name for name in record.source_files if ".debian.tar." in name]
+def debian_series(tree):
+    """The patch names of the series file of a part's Debian source package."""
+    archives = [name for name in tree.source_files if ".debian.tar." in name]
     if len(archives) != 1:
-        raise ReleaseError("the Qt record holds no single Debian archive (.debian.tar.*)")
-    raw = (record.root / "source" / archives[0]).read_bytes()
+        raise ReleaseError(f"the record of {tree.source_package} holds no single Debian "
+                           "archive (.debian.tar.*)")
+    raw = (tree.source_root / archives[0]).read_bytes()
     try:
         if archives[0].endswith(".xz"):
             raw = lzma.decompress(raw)
@@ -215,7 +218,14 @@ class Triage:
     def __init__(self, data, record):
         self.data = data
         self.record = record
-        self._debian_series = None
+        self._debian_series = {}
+
+    def trees(self, but=None):
+        """What the shipped binaries were compiled from: (name, tree) for Qt and each
+        library, but the one named BUT."""
+        found = [(self.record.source_package, self.record)]
+        found += sorted(self.record.libraries().items())
+        return [(name, tree) for name, tree in found if name != but]
 
     def analysis(self, flaw):
         check = getattr(self, f"_{flaw.way.name.lower()}")
@@ -232,20 +242,23 @@ class Triage:
                                         "source, which the Qt for Windows build applies.",
                         patch=name)
 
-    def _debian_patch(self, flaw, name):
-        if self._debian_series is None:
-            self._debian_series = debian_series(self.record)
-        if name not in self._debian_series:
-            raise ReleaseError(f"{flaw.id}: Debian's patch {name} is not in the series of "
-                               f"{self.record.dsc}")
-        return Analysis(State.RESOLVED, f"Fixed by debian/patches/{name} of Debian's "
-                                        f"{self.record.source_package} "
-                                        f"{self.record.debian_version}, which the Qt for "
-                                        "Windows is built from.", debian_patch=name)
+    def _debian_patch(self, flaw, names):
+        names = [names] if isinstance(names, str) else list(names)
+        tree = self.record.tree(flaw.part)
+        if tree.source_package not in self._debian_series:
+            self._debian_series[tree.source_package] = debian_series(tree)
+        for name in names or [""]:
+            if name not in self._debian_series[tree.source_package]:
+                raise ReleaseError(f"{flaw.id}: Debian's patch {name} is not in the series of "
+                                   f"{tree.dsc}")
+        listed = ", ".join(f"debian/patches/{name}" for name in names)
+        return Analysis(State.RESOLVED, f"Fixed by {listed} of Debian's {tree.source_package} "
+                                        f"{tree.debian_version}, which the Windows files are "
+                                        "built from.", debian_patch=tuple(names))
 
     def _code(self, flaw, paths):
         present = [f"{source} in {binary}" for path in paths
-                   for source, binary in self.record.compiled(path)[:1]]
+                   for source, binary in self.record.tree(flaw.part).compiled(path)[:1]]
         if present:
             raise ReleaseError(f"{flaw.id}: said to be in code not shipped, but it is: "
                                f"{', '.join(present)}")
@@ -269,8 +282,9 @@ class Triage:
             raise ReleaseError(f"{flaw.id}: its fix {fix['diff']} is missing") from None
         compiled = []
         for path, old in hunks(text):
-            source = f"{fix['in'].rstrip('/')}/{path}"
-            as_compiled = self.record.compiled_text(source)
+            folder = fix["in"].rstrip("/")
+            source = path if folder in ("", ".") else f"{folder}/{path}"
+            as_compiled = self.record.tree(flaw.part).compiled_text(source)
             if as_compiled is None:
                 continue
             compiled.append(source)
@@ -300,9 +314,13 @@ class Triage:
         names = unused["names"]
         folder = unused["in"].rstrip("/") + "/" if unused.get("in") else None
         pattern = re.compile("|".join(map(name_pattern, names)))
-        sources = [(source, lambda source=source: self.record.compiled_text(source))
-                   for source in self.record.compiled_sources()
-                   if not (folder and source.startswith(folder))]
+        # A library's flaw is reached from outside it: its own files do not count.
+        own = flaw.part if flaw.part in self.record.libraries() else None
+        sources = [(source if tree is self.record else f"{name}: {source}",
+                    lambda source=source, tree=tree: tree.compiled_text(source))
+                   for name, tree in self.trees(but=own)
+                   for source in tree.compiled_sources()
+                   if not (tree is self.record and folder and source.startswith(folder))]
         sources += [(path.relative_to(PROGRAM_SOURCE).as_posix(),
                      lambda path=path: path.read_text(encoding="utf-8", errors="replace"))
                     for path in program_sources()]
@@ -312,6 +330,8 @@ class Triage:
                 raise ReleaseError(f"{flaw.id}: said to be reached only through "
                                    f"{', '.join(names)}, but {source} names {found.group(0)}")
         outside = f" outside {unused['in']}" if folder else ""
+        if own:
+            outside = " or any other library it is built against"
         return Analysis(State.NOT_AFFECTED, f"Reached only through {', '.join(names)}, which "
                                             "neither the program nor any file compiled into the "
                                             f"Qt for Windows{outside} uses.",

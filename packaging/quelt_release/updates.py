@@ -1,10 +1,10 @@
-"""Debian security fixes newer than those the Qt for Windows patches came from.
+"""Debian versions newer than those the Windows Qt is built from.
 
-Each patch header's Origin names the Debian package and version it was taken
-from ("Debian libpng1.6 1.6.39-2+deb12u5"). This asks apt which version of
-that source package Debian offers now and names every one that is newer, so
-that the maintainer looks for the new fix before a release. It asks the
-network, so it is for a maintainer, not for CI.
+packaging/windows-sources.txt names each Debian 13 source package the Qt for
+Windows and its libraries are built from, at one version. This asks apt which
+versions of each Debian 13 offers now and names every one that is newer, so
+that the maintainer takes its fixes before a release (a new version in that
+file, and a rebuild). It asks the network, so it is for a maintainer, not CI.
 """
 
 import re
@@ -13,24 +13,26 @@ from pathlib import Path
 
 from . import debian
 from .errors import ReleaseError
-from .record import patch_header
 
-PATCHES = Path(__file__).resolve().parent.parent.parent / "patches" / "qt6-base"
+SOURCES = Path(__file__).resolve().parent.parent / "windows-sources.txt"
 
 
-def origins(folder=PATCHES):
-    """Debian source package -> the newest version a patch was taken from."""
-    patches = sorted(Path(folder).glob("*.patch"))
-    if not patches:
-        raise ReleaseError(f"{folder} holds no patch")
+def origins(path=SOURCES):
+    """Debian source package -> the version the Windows files are built from."""
+    try:
+        lines = Path(path).read_text(encoding="utf-8").splitlines()
+    except FileNotFoundError:
+        raise ReleaseError(f"{path} is missing") from None
     found = {}
-    for patch in patches:
-        origin = patch_header(patch.read_text(encoding="utf-8", errors="replace")).get("Origin", "")
-        match = re.search(r"\bDebian (\S+) (\d\S*\d)", origin)
-        if match:
-            package, version = match.groups()
-            if package not in found or debian.newer(version, found[package]):
-                found[package] = version
+    for line in lines:
+        fields = line.split("#", 1)[0].split()
+        if not fields:
+            continue
+        if len(fields) != 3:
+            raise ReleaseError(f"{path}: {line!r} is not PACKAGE VERSION UPSTREAM")
+        found[fields[0]] = fields[1]
+    if not found:
+        raise ReleaseError(f"{path} names no source package")
     return found
 
 

@@ -2,13 +2,14 @@
 
 The fixture is a Qt prefix whose record says that Qt6Core.dll was built from
 one Qt file (Qt's usual licence line) and zlib's crc32.c (no licence line,
-covered by zlib's attribution), with one patch applied and one feature off;
-a program folder holding the program, that DLL, a MinGW run-time DLL and a
-translation from made-up Debian packages; and, for the check, the release
-folder made from them as ./scripts/release makes it, with the installer
-already unpacked (as 7-Zip would) and the Qt source already unpacked (as
-dpkg-source would). Every guard of the package has a case here that fails
-without it.
+covered by zlib's attribution), with one patch applied and one feature off,
+and that the Qt is built against libpng, whose libpng16.dll comes from a
+Debian source package of its own with one Debian patch; a program folder
+holding the program, those DLLs, a MinGW run-time DLL and a translation from
+made-up Debian packages; and, for the check, the release folder made from
+them as ./scripts/release makes it, with the installer already unpacked (as
+7-Zip would) and the Debian sources already unpacked (as dpkg-source would).
+Every guard of the package has a case here that fails without it.
 """
 
 import contextlib
@@ -56,6 +57,7 @@ FIX_ABSENT = "--- a/src/gzwrite.c\n+++ b/src/gzwrite.c\n@@ -1,2 +1,2 @@\n" \
              " uLong crc32_later(void)\n-    old\n+    new\n"
 DATA = {
     "identifiers": {"qt6-base": {"cpe": "cpe:2.3:a:qt:qt:{version}:*:*:*:*:*:*:*"},
+                    "libpng1.6": {"cpe": "cpe:2.3:a:libpng:libpng:{version}:*:*:*:*:*:*:*"},
                     "qt6-base/zlib": {"cpe": "cpe:2.3:a:zlib:zlib:{version}:*:*:*:*:*:*:*",
                                       "purl": "pkg:github/madler/zlib@v{version}"}},
     "vulnerabilities": [
@@ -63,7 +65,9 @@ DATA = {
          "patch": "0001-zlib.patch"},
         {"id": "CVE-2023-32763", "part": "qt6-base", "source": "test",
          "debian_patch": "cve-2023-32763.diff"},
-        {"id": "CVE-2023-1", "part": "qt6-base", "source": "test", "code": ["src/network"]}]}
+        {"id": "CVE-2023-1", "part": "qt6-base", "source": "test", "code": ["src/network"]},
+        {"id": "CVE-2026-46675", "part": "libpng1.6", "source": "test",
+         "debian_patch": "CVE-2026-46675.patch"}]}
 
 
 def write(path, text):
@@ -100,10 +104,25 @@ class Fixture(unittest.TestCase):
         self.prefix = self.work / "qt"
         self.root = self.prefix / "share" / "quelt-provenance"
         record = self.root
-        write(record / "source" / "qt6-base_6.4.2+dfsg-10.dsc", "dsc\n")
-        write(record / "source" / "qt6-base_6.4.2+dfsg.orig.tar.xz", "orig\n")
-        (record / "source" / "qt6-base_6.4.2+dfsg-10.debian.tar.xz").write_bytes(
+        write(record / "sources.txt", "libpng1.6 1.6.48-1+deb13u6 1.6.48\n"
+                                      "qt6-base 6.4.2+dfsg-10 6.4.2\n")
+        write(record / "source" / "qt6-base" / "qt6-base_6.4.2+dfsg-10.dsc", "dsc\n")
+        write(record / "source" / "qt6-base" / "qt6-base_6.4.2+dfsg.orig.tar.xz", "orig\n")
+        (record / "source" / "qt6-base" / "qt6-base_6.4.2+dfsg-10.debian.tar.xz").write_bytes(
             debian_archive("# fixed upstream\ncve-2023-32763.diff\n"))
+        # libpng, a library Qt is built against, from its own source package.
+        png = record / "source" / "libpng1.6"
+        write(png / "libpng1.6_1.6.48-1+deb13u6.dsc", "png dsc\n")
+        write(png / "libpng1.6_1.6.48.orig.tar.gz", "png orig\n")
+        (png / "libpng1.6_1.6.48-1+deb13u6.debian.tar.xz").write_bytes(
+            debian_archive("CVE-2026-46675.patch\n"))
+        write(record / "libraries.tsv", "libpng16.dll\tlibpng1.6\n")
+        library = record / "libraries" / "libpng1.6"
+        write(library / "copyright", "libpng's Debian copyright file\n")
+        write(library / "licences" / "LICENSE", "libpng's licence\n")
+        write(library / "built-from" / "libpng16.dll.txt", "png.c\npngrutil.c\n")
+        write(library / "tree" / "png.c", "/* png.c */\nint png_sig_cmp(void);\n")
+        write(library / "tree" / "pngrutil.c", "/* pngrutil.c */\nint n = png_get_uint_31(p, b);\n")
         write(record / "patches" / "0001-zlib.patch", PATCH)
         write(record / "patches" / "series", "0001-zlib.patch\n")
         write(record / "configure-options.txt", "-release\n-no-feature-xmlstreamreader\n")
@@ -127,6 +146,7 @@ class Fixture(unittest.TestCase):
         self.deploy = self.work / "deploy"
         write(self.deploy / "quelt-pontszamitas.exe", "program")
         (self.deploy / "Qt6Core.dll").write_bytes(b"core " + "6.4.2.0".encode("utf-16-le"))
+        write(self.deploy / "libpng16.dll", "png")
         write(self.deploy / "libwinpthread-1.dll", "pthread")
         write(self.deploy / "translations" / "qtbase_hu.qm", "hu")
         self.doc = self.work / "doc"
@@ -135,6 +155,7 @@ class Fixture(unittest.TestCase):
         self.origins = {
             "quelt-pontszamitas.exe": ("program", []),
             "Qt6Core.dll": (str(self.prefix / "bin" / "Qt6Core.dll"), []),
+            "libpng16.dll": (str(self.prefix / "bin" / "libpng16.dll"), []),
             "libwinpthread-1.dll": ("/usr/lib/libwinpthread-1.dll", []),
             "translations/qtbase_hu.qm": ("/usr/share/qt6/translations/qtbase_hu.qm", []),
         }
@@ -205,6 +226,29 @@ class LicenceTest(Fixture):
                       "In:        Qt6Core.dll\r\n", notice)
         self.assertIn("Texts:     LICENSE.txt\r\nIn:        quelt-pontszamitas.exe\r\n", notice)
 
+    def test_a_library_and_an_attribution_without_a_file_have_their_texts(self):
+        write(self.root / "attributions/LICENSES/Zlib.txt", "The Zlib text\n")
+        write(self.root / "attributions/src/3rdparty/zlib/qt_attribution.json",
+              json.dumps({"Id": "zlib", "LicenseId": "Zlib",
+                          "Copyright": ["(C) 1995 Gailly", "(C) 1995 Adler"]}))
+        release = self.trace()
+        self.assertEqual(release.parts["qt6-base/zlib"].copyright,
+                         "(C) 1995 Gailly\n(C) 1995 Adler")
+        self.assertEqual([text.path for text in release.parts["qt6-base/zlib"].texts],
+                         ["licenses/Zlib.txt"])
+        png = release.parts["libpng1.6"]
+        self.assertEqual((png.kind, png.version, png.licence, png.source, png.source_version),
+                         (trace.Kind.LIBRARY, "1.6.48", "libpng-2.0", "libpng1.6",
+                          "1.6.48-1+deb13u6"))
+        self.assertEqual([(text.path, text.holds) for text in png.texts],
+                         [("licenses/libpng1.6-LICENSE.txt", ("libpng-2.0",)),
+                          ("licenses/libpng1.6.copyright.txt", ())])
+        self.assertEqual(png.source_files, ["libpng1.6_1.6.48-1+deb13u6.debian.tar.xz",
+                                            "libpng1.6_1.6.48-1+deb13u6.dsc",
+                                            "libpng1.6_1.6.48.orig.tar.gz"])
+        self.assertEqual(release.files["libpng16.dll"].parts,
+                         ("debian/mingw-w64-x86-64-dev", "libpng1.6"))
+
     def test_the_parts_list_reads_back_as_written(self):
         release = self.trace()
         release.save(self.work / "parts.json")
@@ -255,7 +299,16 @@ class LicenceTest(Fixture):
              lambda: (self.root / "attributions/src/3rdparty/zlib/LICENSE").unlink(),
              "its licence file src/3rdparty/zlib/LICENSE is not in the Qt record"),
             ("an attribution without a licence file", lambda: zlib_attribution(LicenseFile=None),
-             "names no licence file"),
+             "names no licence file, and Qt's LICENSES folder holds no text of its licence"),
+            ("a library whose licence is not known",
+             lambda: trace.LIBRARY_PARTS.pop("libpng1.6"),
+             "libpng1.6: the Qt is built against this library, whose licence is not known"),
+            ("a library's licence file not in the record",
+             lambda: (self.root / "libraries/libpng1.6/licences/LICENSE").unlink(),
+             "the record of libpng1.6 has no licence file LICENSE"),
+            ("a library DLL of a source package the record does not name",
+             lambda: write(self.root / "sources.txt", "qt6-base 6.4.2+dfsg-10 6.4.2\n"),
+             "libpng1.6, whose DLLs the record lists, is not in"),
             ("an attribution of no licence this program can take",
              lambda: zlib_attribution(LicenseId="GPL-2.0-only OR GPL-3.0-only"),
              "no licence this program can take"),
@@ -281,7 +334,7 @@ class LicenceTest(Fixture):
             with self.subTest(name):
                 self.setUp()
                 self.package_of = package_of
-                with mock.patch.dict(trace.DEBIAN_PARTS):
+                with mock.patch.dict(trace.DEBIAN_PARTS), mock.patch.dict(trace.LIBRARY_PARTS):
                     breaks()
                     with self.assertRaisesRegex(ReleaseError, message):
                         self.trace(self.package_of)
@@ -322,10 +375,10 @@ class LicenceTest(Fixture):
         cases = [
             ("no record", lambda: shutil.rmtree(self.root), "built without its record"),
             ("no source package",
-             lambda: (self.root / "source/qt6-base_6.4.2+dfsg-10.dsc").unlink(),
-             "holds 0 .dsc files"),
+             lambda: (self.root / "source/qt6-base/qt6-base_6.4.2+dfsg-10.dsc").unlink(),
+             "holds no single .dsc file"),
             ("no source package folder", lambda: shutil.rmtree(self.root / "source"),
-             "source is missing or empty"),
+             "source/qt6-base is missing or empty"),
             ("an attribution that is no JSON",
              lambda: write(self.root / "attributions/src/3rdparty/zlib/qt_attribution.json", "{"),
              "qt_attribution.json is no valid JSON"),
@@ -333,7 +386,7 @@ class LicenceTest(Fixture):
              lambda: write(self.root / "attributions/src/3rdparty/zlib/qt_attribution.json",
                            '[{"Name": "zlib"}]'), "holds an entry without an Id"),
             ("no list of what was built",
-             lambda: shutil.rmtree(self.root / "built-from"), "records no Qt binary"),
+             lambda: shutil.rmtree(self.root / "built-from"), "records no binary of the Qt"),
             ("an empty list of what a binary was built from",
              empty("built-from/bin/Qt6Core.dll.txt"), "Qt6Core.dll.txt is empty"),
             ("no series", lambda: (self.root / "patches/series").unlink(),
@@ -537,7 +590,7 @@ class TriageTest(Fixture):
         flaw = triage.Flaw("CVE-2023-32763", "qt6-base", "t", triage.Way.DEBIAN_PATCH,
                            "cve-2023-32763.diff")
         def archive():
-            return self.root / "source/qt6-base_6.4.2+dfsg-10.debian.tar.xz"
+            return self.root / "source/qt6-base/qt6-base_6.4.2+dfsg-10.debian.tar.xz"
 
         cases = [("an archive that is none", lambda: archive().write_bytes(b"no archive"),
                   "holds no readable debian/patches/series"),
@@ -583,7 +636,9 @@ class TriageTest(Fixture):
 
     def test_the_data_file_holds_together(self):
         data = triage.load()
-        series = (ROOT / "patches/qt6-base/series").read_text(encoding="utf-8").split()
+        series = [line.split("#")[0].strip() for line in
+                  (ROOT / "patches/qt6-base/series").read_text(encoding="utf-8").splitlines()]
+        series = [name for name in series if name]
         for flaw in data.flaws:
             with self.subTest(flaw=flaw.id):
                 if flaw.way is triage.Way.PATCH:
@@ -621,6 +676,8 @@ class ReleaseFixture(Fixture):
         write(folder / f"{name}-setup.exe", "installer")
         write(folder / "quelt-pontszamitas_1.0.0_amd64.deb", "deb")
         write(folder / "qt6-base_6.4.2+dfsg-10.dsc", "dsc")
+        for path in (self.root / "source" / "libpng1.6").iterdir():
+            shutil.copy(path, folder)
         source = self.work / "source"
         write(source / "patches/qt6-base/0001-zlib.patch", PATCH)
         with tarfile.open(folder / "quelt-pontszamitas-1.0.0-source.tar.gz", "w:gz") as archive:
@@ -633,6 +690,10 @@ class ReleaseFixture(Fixture):
         write(self.qt_source / "debian/changelog",
               "qt6-base (6.4.2+dfsg-10) unstable; urgency=medium\n")
         write(self.qt_source / "debian/patches/series", "cve-2023-32763.diff\n")
+        self.png_source = self.work / "png-source"
+        write(self.png_source / "debian/changelog",
+              "libpng1.6 (1.6.48-1+deb13u6) trixie-security; urgency=medium\n")
+        write(self.png_source / "debian/patches/series", "CVE-2026-46675.patch\n")
         self.release = check.Release(folder, folder / f"{name}.zip", folder / f"{name}-setup.exe",
                                      folder / "quelt-pontszamitas-1.0.0.cdx.json",
                                      folder / "qt6-base_6.4.2+dfsg-10.dsc",
@@ -658,7 +719,8 @@ class ReleaseFixture(Fixture):
 
     def verify(self):
         return check.verify(self.release, json.loads(self.release.bom.read_text()),
-                            self.work / "zip-root", self.installed, self.qt_source)
+                            self.work / "zip-root", self.installed,
+                            {"qt6-base": self.qt_source, "libpng1.6": self.png_source})
 
     def unzip(self):
         root = check.unzip(self.release.zip, self.work / "zip")
@@ -691,12 +753,18 @@ class BillOfMaterialsTest(ReleaseFixture):
 
     def test_what_the_bill_of_materials_cannot_say_fails(self):
         release = self.make_release()
-        no_zlib_ids = {**DATA, "identifiers": {"qt6-base": DATA["identifiers"]["qt6-base"]}}
+        no_zlib_ids = {**DATA, "identifiers": {key: DATA["identifiers"][key]
+                                               for key in ("qt6-base", "libpng1.6")}}
+        no_png_ids = {**DATA, "identifiers": {key: value for key, value
+                                              in DATA["identifiers"].items()
+                                              if key != "libpng1.6"}}
         stray = {**DATA, "vulnerabilities": DATA["vulnerabilities"] + [
             {"id": "CVE-1", "part": "qt6-base/png", "source": "t", "code": ["x"]}]}
         cases = [
             ("a bundled part without identifiers", lambda: self.bill(release, no_zlib_ids),
              "qt6-base/zlib: no CPE or purl"),
+            ("a library without identifiers", lambda: self.bill(release, no_png_ids),
+             "libpng1.6: no CPE or purl"),
             ("a flaw of a part not shipped", lambda: self.bill(release, stray),
              "its part qt6-base/png is not in the release"),
             ("a zip of other files", lambda: (write(self.deploy / "stray.txt", "x"),
@@ -838,7 +906,7 @@ class CheckTest(ReleaseFixture):
              "its patch 0009-gone.patch is not in the program's source archive"),
             ("a Debian patch not in the Qt source",
              lambda: write(self.qt_source / "debian/patches/series", "other.diff\n"),
-             "Debian's patch cve-2023-32763.diff is not in the Qt source's series"),
+             "Debian's patch cve-2023-32763.diff is not in the series of qt6-base's source"),
             ("a release file SHA256SUMS leaves out",
              lambda: write(self.release.folder / "extra.txt", "x"),
              "SHA256SUMS covers other files: \\['extra.txt'\\]"),
@@ -914,7 +982,8 @@ class CheckTest(ReleaseFixture):
         def tools(seven_zip_status=0, dpkg_source_status=0):
             self.fake_tool("7z", f'for a; do case $a in -o*) cp -r "{self.installed}/." '
                                  f'"${{a#-o}}";; esac; done; exit {seven_zip_status}')
-            self.fake_tool("dpkg-source", f'cp -r "{self.qt_source}" "$3"; '
+            self.fake_tool("dpkg-source", f'case $2 in *libpng*) from="{self.png_source}";; '
+                                          f'*) from="{self.qt_source}";; esac; cp -r "$from" "$3"; '
                                           f'echo unpacking failed >&2; exit {dpkg_source_status}')
 
         self.make_release()
@@ -924,6 +993,8 @@ class CheckTest(ReleaseFixture):
         tools(dpkg_source_status=2)
         problems, _ = check.check(self.release.folder)
         self.assertEqual(problems, ["qt6-base_6.4.2+dfsg-10.dsc does not unpack: "
+                                    "unpacking failed",
+                                    "libpng1.6_1.6.48-1+deb13u6.dsc does not unpack: "
                                     "unpacking failed"])
         tools(seven_zip_status=2)
         with self.assertRaisesRegex(ReleaseError, "7-Zip cannot unpack .*-setup.exe"):
@@ -994,20 +1065,22 @@ class DebianTest(Fixture):
                 self.assertRaisesRegex(ReleaseError, "install Debian's python3-jsonschema"):
             validate.errors({})
 
-    def test_a_newer_debian_fix_is_named(self):
-        folder = self.work / "patches"
-        write(folder / "0001-a.patch", "Origin: Debian libpng1.6 1.6.39-2+deb12u5,\n more\n")
-        write(folder / "0002-b.patch", "Origin: Debian libpng1.6 1.6.39-2+deb12u6\n")
-        write(folder / "0003-c.patch", "Origin: upstream commit abc\n")
-        taken = updates.origins(folder)
+    def test_a_newer_debian_version_is_named(self):
+        sources = write(self.work / "windows-sources.txt",
+                        "# what is built\nlibpng1.6 1.6.39-2+deb12u6 1.6.39\n\n")
+        taken = updates.origins(sources)
         self.assertEqual(taken, {"libpng1.6": "1.6.39-2+deb12u6"})
         offered = {"libpng1.6": ["1.6.39-2+deb12u6", "1.6.39-2+deb12u10", "1.6.39-2"]}
         self.assertEqual(updates.compare(taken, offered.get),
                          [("libpng1.6", "1.6.39-2+deb12u6", ["1.6.39-2+deb12u10"])])
         self.assertEqual(updates.compare(taken, lambda package: ["1.6.39-2+deb12u6"]),
                          [("libpng1.6", "1.6.39-2+deb12u6", [])])
-        with self.assertRaisesRegex(ReleaseError, "holds no patch"):
-            updates.origins(self.work / "empty")
+        for text, message in (("# nothing\n", "names no source package"),
+                              ("libpng1.6 1.6.39-2\n", "is not PACKAGE VERSION UPSTREAM")):
+            with self.subTest(text=text), self.assertRaisesRegex(ReleaseError, message):
+                updates.origins(write(self.work / "sources.txt", text))
+        with self.assertRaisesRegex(ReleaseError, "is missing"):
+            updates.origins(self.work / "none.txt")
 
 
 def cve_record(cve_id, affected=(), cpe_matches=(), state="PUBLISHED"):
