@@ -47,6 +47,8 @@ def parser():
 
     command = sub.add_parser("triage", help="where each known flaw stands")
     command.add_argument("--qt-prefix", required=True)
+    command.add_argument("--parts", help="the parts list of the folder: only the binaries it "
+                                         "ships count (without it, every binary built)")
 
     command = sub.add_parser("records", help="the CVE records the release's identifiers match")
     command.add_argument("--cve-list", required=True,
@@ -73,7 +75,8 @@ def main(argv=None):
     elif args.command == "installer-licence":
         installer.write(Release.load(args.parts), args.program_licence, args.output)
     elif args.command == "bom":
-        bom.run(args, triage.Triage(triage.load(), QtRecord(args.qt_prefix)))
+        bom.run(args, triage.Triage(triage.load(), QtRecord(args.qt_prefix),
+                                    set(Release.load(args.parts).files)))
     elif args.command == "validate":
         problems = validate.validate(args.bom)
         if problems:
@@ -91,7 +94,8 @@ def main(argv=None):
               "source unpacks and matches; every flaw is answered and every fix named is in "
               "the sources; SHA256SUMS holds")
     elif args.command == "triage":
-        print(triage.report(triage.load(), QtRecord(args.qt_prefix)))
+        shipped = set(Release.load(args.parts).files) if args.parts else None
+        print(triage.report(triage.load(), QtRecord(args.qt_prefix), shipped))
     elif args.command == "records":
         lines, wrong = records.report(args.cve_list, args.bom, triage.load())
         print("\n".join(lines))

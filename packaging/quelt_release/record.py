@@ -126,9 +126,10 @@ class BuiltTree:
                 for source in sorted(self.built_from(binary))
                 if source == path or source.startswith(prefix)]
 
-    def compiled_sources(self):
-        """Every source path some recorded binary was compiled from."""
-        return sorted(set().union(*(self.built_from(b) for b in self.binaries())))
+    def compiled_sources(self, binaries=None):
+        """Every source path some recorded binary (of BINARIES, if given) was compiled from."""
+        chosen = [b for b in self.binaries() if binaries is None or b in binaries]
+        return sorted(set().union(set(), *(self.built_from(b) for b in chosen)))
 
     def compiled_text(self, source):
         """A compiled source file's text as compiled; None where no binary read it."""
@@ -243,6 +244,15 @@ class QtRecord(BuiltTree):
         """The library whose DLL NAME is; None for a Qt binary."""
         return next((library for library in self.libraries().values()
                      if name in library.dlls), None)
+
+    def shipped_binaries(self, shipped):
+        """The recorded binaries among the files a folder ships (paths in the folder):
+        Qt's DLLs sit at its top as in bin/, the plugins as under the prefix, and
+        the entry point is linked into the program."""
+        names = {f"bin/{path}" if "/" not in path else path for path in shipped}
+        names.add("lib/libQt6EntryPoint.a")
+        names |= {path for path in shipped if "/" not in path}
+        return names
 
     def tree(self, part_id):
         """What a part was compiled from: a library's record, or Qt's for Qt's parts."""

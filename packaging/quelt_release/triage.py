@@ -215,10 +215,12 @@ def holds_lines(lines, wanted):
 class Triage:
     """The analysis of every listed flaw, checked against the Qt record."""
 
-    def __init__(self, data, record):
+    def __init__(self, data, record, shipped=None):
         self.data = data
         self.record = record
         self._debian_series = {}
+        # The recorded binaries the release ships; all of them where not known.
+        self.binaries = record.shipped_binaries(shipped) if shipped is not None else None
 
     def trees(self, but=None):
         """What the shipped binaries were compiled from: (name, tree) for Qt and each
@@ -319,7 +321,7 @@ class Triage:
         sources = [(source if tree is self.record else f"{name}: {source}",
                     lambda source=source, tree=tree: tree.compiled_text(source))
                    for name, tree in self.trees(but=own)
-                   for source in tree.compiled_sources()
+                   for source in tree.compiled_sources(self.binaries)
                    if not (tree is self.record and folder and source.startswith(folder))]
         sources += [(path.relative_to(PROGRAM_SOURCE).as_posix(),
                      lambda path=path: path.read_text(encoding="utf-8", errors="replace"))
@@ -332,9 +334,10 @@ class Triage:
         outside = f" outside {unused['in']}" if folder else ""
         if own:
             outside = " or any other library it is built against"
+        shipped = " that the release ships" if self.binaries is not None else ""
         return Analysis(State.NOT_AFFECTED, f"Reached only through {', '.join(names)}, which "
                                             "neither the program nor any file compiled into the "
-                                            f"Qt for Windows{outside} uses.",
+                                            f"Qt for Windows{outside}{shipped} uses.",
                         Justification.CODE_NOT_REACHABLE)
 
     def _environment(self, flaw, why):
@@ -366,9 +369,9 @@ def advisory_source(flaw_id):
     return {"name": "NVD", "url": f"https://nvd.nist.gov/vuln/detail/{flaw_id}"}
 
 
-def report(data, record):
+def report(data, record, shipped=None):
     """One line a flaw: its part, where it stands, why."""
-    triage = Triage(data, record)
+    triage = Triage(data, record, shipped)
     lines = []
     for flaw in sorted(data.flaws, key=lambda f: (f.part, f.id)):
         analysis = triage.analysis(flaw)

@@ -532,12 +532,23 @@ class TriageTest(Fixture):
             ({"not_in_execute_path": "Never called."}, "not_affected", "code_not_reachable",
              "CVE-3"),
             ({"in_triage": "Not read yet."}, "in_triage", None, "CVE-4"),
+            # A library's flaw, against that library's record: its Debian patches, its
+            # files, and uses outside it (its own use of the name does not count).
+            ({"debian_patch": "CVE-2026-46675.patch"}, "resolved", None, "CVE-2026-46675",
+             "libpng1.6"),
+            ({"debian_patch": ["CVE-2026-46675.patch"]}, "resolved", None, "CVE-2026-46675",
+             "libpng1.6"),
+            ({"code": ["contrib/pngminus"]}, "not_affected", "code_not_present", "CVE-20",
+             "libpng1.6"),
+            ({"unused": {"names": ["png_get_uint_31"]}}, "not_affected", "code_not_reachable",
+             "CVE-21", "libpng1.6"),
         ]
-        for way, state, justification, flaw_id in cases:
-            with self.subTest(way=way):
+        for way, state, justification, flaw_id, *part in cases:
+            with self.subTest(way=way, part=part):
                 [flaw] = triage.load(write(self.work / "one.json", json.dumps(
                     {"identifiers": {}, "vulnerabilities": [
-                        {"id": flaw_id, "part": "qt6-base", "source": "t", **way}]}))).flaws
+                        {"id": flaw_id, "part": (part or ["qt6-base"])[0], "source": "t",
+                         **way}]}))).flaws
                 analysis = made.analysis(flaw)
                 self.assertEqual(analysis.state.value, state)
                 self.assertEqual(analysis.justification and analysis.justification.value,
@@ -568,16 +579,23 @@ class TriageTest(Fixture):
              "src/corelib/qdataurl.cpp names qt_fromBase64"),
             ("CVE-17", {"unused": {"names": ["PBNumEdit1Change"]}},
              "mainwindow/tform1.\\w+ names PBNumEdit1Change"),
+            # A library's claims, against its record, and the libraries' files in a Qt claim.
+            ("CVE-22", {"code": ["png.c"]}, "png.c in libpng16.dll", "libpng1.6"),
+            ("CVE-23", {"unused": {"names": ["png_get_uint_31"]}},
+             "libpng1.6: pngrutil.c names png_get_uint_31"),
+            ("CVE-24", {"debian_patch": ["CVE-2026-46675.patch", "CVE-2099-2.patch"]},
+             "CVE-2099-2.patch is not in the series of libpng1.6_1.6.48-1\\+deb13u6.dsc",
+             "libpng1.6"),
             ("CVE-10", {"fix": {"diff": str(fixes / "none.diff"), "in": "src"}}, "is missing"),
             ("CVE-12", {"fix": {"diff": str(fixes / "present.diff"), "in": "src/3rdparty/zlib"}},
              "no copy of src/3rdparty/zlib/src/crc32.c, which a binary was compiled from"),
             ("CVE-11", {"fix": {"diff": str(fixes / "nodiff.diff"), "in": "src"}},
              "no unified diff"),
         ]
-        for flaw_id, way, message in cases:
+        for flaw_id, way, message, *part in cases:
             if flaw_id == "CVE-12":
                 (self.root / "tree/src/3rdparty/zlib/src/crc32.c").unlink()
-            flaw = triage.Flaw(flaw_id, "qt6-base", "t", *next(
+            flaw = triage.Flaw(flaw_id, (part or ["qt6-base"])[0], "t", *next(
                 (w, value) for w in triage.Way for key, value in way.items() if key == w.value))
             with self.subTest(flaw=flaw_id), self.assertRaisesRegex(ReleaseError, message):
                 made.analysis(flaw)
@@ -585,6 +603,16 @@ class TriageTest(Fixture):
         made.record.source_package = "qt6-everywhere"
         with self.assertRaisesRegex(ReleaseError, "not from qt6-base alone"):
             made.analysis(triage.Flaw("CVE-19", "qt6-base", "t", triage.Way.MODULES, ["qtsvg"]))
+
+    def test_only_the_binaries_shipped_count_where_the_folder_is_known(self):
+        write(self.root / "built-from/bin/Qt6Test.dll.txt", "src/testlib/catch_p.h\n")
+        write(self.root / "tree/src/testlib/catch_p.h", "std::ofstream out;\n")
+        flaw = triage.Flaw("CVE-25", "qt6-base", "t", triage.Way.UNUSED, {"names": ["ofstream"]})
+        with self.assertRaisesRegex(ReleaseError, "src/testlib/catch_p.h names ofstream"):
+            self.triage().analysis(flaw)
+        shipped = triage.Triage(self.triage().data, self.record(),
+                                {"Qt6Core.dll", "libpng16.dll", "quelt-pontszamitas.exe"})
+        self.assertIn("that the release ships", shipped.analysis(flaw).detail)
 
     def test_debians_series_is_read_from_its_archive(self):
         flaw = triage.Flaw("CVE-2023-32763", "qt6-base", "t", triage.Way.DEBIAN_PATCH,
@@ -894,6 +922,19 @@ class CheckTest(ReleaseFixture):
             ("a Qt source of another version",
              lambda: write(self.qt_source / "debian/changelog", "qt6-base (6.5.0-1) unstable\n"),
              "the unpacked Qt source is of another version"),
+            ("a library's source not beside the release",
+             lambda: (self.release.folder / "libpng1.6_1.6.48.orig.tar.gz").unlink(),
+             "libpng1.6: its source libpng1.6_1.6.48.orig.tar.gz is not beside"),
+            ("a library's source that does not unpack",
+             lambda: shutil.rmtree(self.png_source / "debian"),
+             "libpng1.6_1.6.48-1\\+deb13u6.dsc does not unpack to a Debian source package"),
+            ("a library's source of another version",
+             lambda: write(self.png_source / "debian/changelog", "libpng1.6 (1.6.50-1) sid\n"),
+             "the unpacked libpng1.6 source is of another version than 1.6.48-1\\+deb13u6"),
+            ("a Debian patch not in the library's source",
+             lambda: write(self.png_source / "debian/patches/series", "other.patch\n"),
+             "CVE-2026-46675: Debian's patch CVE-2026-46675.patch is not in the series of "
+             "libpng1.6's source"),
             ("a flaw not answered",
              edit_bom(lambda d: flaw(d, "CVE-2023-1")["analysis"].update(state="in_triage")),
              "CVE-2023-1 is not answered: its state is in_triage"),
