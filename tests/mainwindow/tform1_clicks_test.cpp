@@ -97,6 +97,17 @@ TEST_P(TForm1ClickAfterTidyTest, EachCheckBoxTicksOnceAndTheTableFollowsBoth)
 
 TEST_P(TForm1ClickAfterTidyTest, TheDifficultyBoxArrowOpensItsList)
 {
+    // Qt 6.8's windowsvista style makes a hidden top-level helper window the
+    // first time it draws the list. Wine activates that window, which Windows
+    // does not, and the program loses the focus, which closes the list. The
+    // list is opened and closed once beforehand, with the window active
+    // again, so that under Wine the click meets what it meets on Windows.
+    Combo()->showPopup();
+    QCoreApplication::processEvents();
+    Combo()->hidePopup();
+    ASSERT_TRUE(ShowActive(*Form));
+    Edit()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Edit()->hasFocus(); }));
     TypeThenClick(Combo(), QPoint(Combo()->width() - 6, Combo()->height() / 2));
     EXPECT_TRUE(Combo()->view()->isVisible());
     EXPECT_TRUE(GridShows(ComputeScoreTable({GetParam().Castles, Lehetetlen, true, true})));
