@@ -325,7 +325,6 @@ quelt_record_qt_build() {
     while read -r package version _; do
         mkdir -p "$into/source/$package"
         cp "$work/sources/${package}_"* "$into/source/$package/"
-        rm -f "$into/source/$package/"*.asc
     done < <(quelt_windows_sources)
     : >"$into/patches/series"
     local patch
