@@ -89,8 +89,10 @@ TEST_P(TForm1ColoursTest, EveryTextStandsOutFromItsBackground)
 {
     // These schemes are Linux desktops', which reach a program as its
     // palette. Windows draws its own through its theme: its native style
-    // fills the edit fields from the theme whatever the palette says.
-    if (QGuiApplication::platformName() == u"windows" && std::string(GetParam().Name) != "Light")
+    // fills the edit fields from the theme whatever the palette says, and
+    // its contrast themes come as the system's colours.
+    const std::string Name = GetParam().Name;
+    if (QGuiApplication::platformName() == u"windows" && Name != "Light" && Name != "System")
         GTEST_SKIP() << "a Linux desktop's colour scheme; Windows brings its own";
     const QImage Image = Form->grab().toImage();
     struct
@@ -122,6 +124,9 @@ TEST_P(TForm1ColoursTest, EveryTextStandsOutFromItsBackground)
 INSTANTIATE_TEST_SUITE_P(
     Schemes, TForm1ColoursTest,
     testing::Values(TScheme{"Light", [] { return QApplication::style()->standardPalette(); }},
+                    // What the platform gives: on Windows the system's colours,
+                    // a contrast theme's among them.
+                    TScheme{"System", [] { return QGuiApplication::palette(); }},
                     TScheme{"BreezeDark", BreezeDarkPalette},
                     TScheme{"HighContrast", HighContrastPalette}),
     [](const testing::TestParamInfo<TScheme>& Info) { return std::string(Info.param.Name); });
