@@ -553,6 +553,11 @@ quelt_in_debian13() {
 # path a build writes means the same inside and out. The release's settings
 # (time stamp, zone, locale, user) go along; QUELT_IN_DEBIAN13 says where it runs.
 quelt_in_windows_root() {
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "The Windows build and its tests run in a Debian 13 root (chroot, mount): run" \
+             "this as root." >&2
+        return 1
+    fi
     quelt_require_packages "${QUELT_WINDOWS_PACKAGES[@]}"
     quelt_debian13 || return 1
     local layer status=0 bound=()
