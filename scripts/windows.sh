@@ -13,13 +13,13 @@
 # What the machine needs to make the root and run in it.
 QUELT_WINDOWS_PACKAGES=(debootstrap)
 
-# The Debian 13 source packages the Windows Qt is built from, with their
-# versions: PACKAGE VERSION a line. ./scripts/security-updates says when
-# Debian 13 offers a newer one.
+# The Debian 13 source packages the Windows Qt is built from: the libraries
+# Qt uses instead of its own copies, in the order they are built (each may
+# need those before it), and Qt base last. ./scripts/security-updates says
+# when Debian 13 offers a newer version.
 QUELT_WINDOWS_SOURCES=$QUELT_ROOT/packaging/windows-sources.txt
 
-# The libraries Qt uses instead of its own copies, in the order they are
-# built (each needs those before it), and Qt base last.
+# Its lines without comments: PACKAGE DEBIAN-VERSION UPSTREAM-VERSION.
 quelt_windows_sources() {
     sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "$QUELT_WINDOWS_SOURCES"
 }
