@@ -146,7 +146,7 @@ quelt_need_debian13_root() {
 }
 
 quelt_build_windows_qt() {
-    echo "Building Qt for Windows into $QUELT_WINDOWS_QT (about 25 minutes on two idle cores, once) ..."
+    echo "Building Qt for Windows into $QUELT_WINDOWS_QT (about 15 minutes on two idle cores, once) ..."
     local started=$SECONDS
     rm -rf "$QUELT_WINDOWS_QT"
     local work=$QUELT_WINDOWS_QT.work
