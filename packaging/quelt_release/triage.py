@@ -51,7 +51,7 @@ from .record import patch_cves
 
 PACKAGING = Path(__file__).resolve().parent.parent
 DATA = PACKAGING / "vulnerabilities.json"
-DATA_MADE_BY = "its maintainer (see the README's Security section)"
+DATA_MADE_BY = "its maintainer (see SECURITY.md)"
 
 
 class Way(enum.Enum):
