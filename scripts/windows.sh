@@ -108,8 +108,9 @@ quelt_windows_qt_dir() {
             cat "$QUELT_ROOT/cmake/mingw-w64-x86_64.cmake" \
                 "$QUELT_ROOT/cmake/zlib-windows/CMakeLists.txt"
             quelt_qt_patches | while read -r patch; do cat "$patch"; done
-            declare -f quelt_qt_patches quelt_build_windows_qt quelt_build_windows_library \
-                quelt_record_qt_build) |
+            declare -f quelt_qt_patches quelt_build_windows_qt quelt_unpacked_source \
+                quelt_build_windows_library quelt_meson_cross_file quelt_record_qt_build \
+                quelt_record_built_from) |
           sha256sum | cut -c1-12)
     echo "$QUELT_CACHE/qt-$(tr '+~:' '---' <<<"$version")-win64-$key"
 }
@@ -161,8 +162,8 @@ quelt_build_windows_qt() {
     local package version
     while read -r package version _; do
         (cd "$work/sources" && apt-get source -q --only-source "$package=$version" >/dev/null) ||
-            (apt-get update -q >/dev/null &&
-             cd "$work/sources" && apt-get source -q --only-source "$package=$version" >/dev/null) ||
+            (apt-get update -q >/dev/null && cd "$work/sources" &&
+             apt-get source -q --only-source "$package=$version" >/dev/null) ||
             { echo "Debian 13 has no source package $package $version" >&2; return 1; }
     done < <(quelt_windows_sources)
     # The same DLLs from any cache folder: the work folder is cut from the file
@@ -268,38 +269,6 @@ endian = 'little'
 CROSS
 }
 
-# Sets QUELT_SOURCE_APT to the options of a private apt configuration under
-# WORK that lists Debian's source packages, and updates its lists, so that the
-# user's own apt sources and lists stay as they are.
-quelt_source_apt() {
-    local apt=$1/apt
-    mkdir -p "$apt/sources.list.d" "$apt/lists/partial" "$apt/cache"
-    if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-        sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources \
-            > "$apt/sources.list.d/debian-src.sources"
-    else
-        sed -n 's/^deb /deb-src /p' /etc/apt/sources.list > "$apt/sources.list.d/debian-src.list"
-    fi
-    QUELT_SOURCE_APT=(-o "Dir::Etc::sourcelist=/dev/null"
-                      -o "Dir::Etc::sourceparts=$apt/sources.list.d"
-                      -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache"
-                      -o "Dir::Cache::pkgcache=" -o "Dir::Cache::srcpkgcache=")
-    if [ "$(id -u)" -eq 0 ]; then
-        # The download sandbox user cannot write into root's home.
-        QUELT_SOURCE_APT+=(-o "APT::Sandbox::User=root")
-    fi
-    apt-get "${QUELT_SOURCE_APT[@]}" update
-}
-
-# Fetches one of Debian's source packages into WORK: WORK PACKAGE VERSION
-# [APT-GET SOURCE OPTION...].
-quelt_fetch_source() {
-    local work=$1 package=$2 version=$3
-    shift 3
-    quelt_source_apt "$work"
-    (cd "$work" && apt-get "${QUELT_SOURCE_APT[@]}" source "$@" "$package=$version")
-}
-
 # Keeps the raw facts the licence notices and the security triage of the
 # Windows files are made from, beside the Qt built:
 #   source/PACKAGE/      each Debian source package exactly as the build used
@@ -345,7 +314,7 @@ quelt_record_qt_build() {
         } | LC_ALL=C sort -u | tar --create --files-from - |
             tar --extract --directory "$into/attributions"
     )
-    quelt_record_built_from "$work/build" "$source" "$into" \
+    quelt_record_built_from "$work/build" "$source" "$into" path \
         '^\(\(bin\|plugins\/[^/]*\)\/[^/:]*\.dll\|lib\/libQt6EntryPoint\.a\)$'
     LC_ALL=C sort "$work/libraries.tsv" >"$into/libraries.tsv"
     while read -r package version _; do
@@ -360,19 +329,22 @@ quelt_record_qt_build() {
         for folder in "$library" "$library/docs"; do
             if [ -d "$folder" ]; then
                 find "$folder" -maxdepth 1 -type f \( -iname 'licen[cs]e*' -o -iname 'copying*' \
-                    -o -name FTL.TXT -o -name GPLv2.TXT \) -exec cp -t "$into/libraries/$package/licences" {} +
+                    -o -name FTL.TXT -o -name GPLv2.TXT \) \
+                    -exec cp -t "$into/libraries/$package/licences" {} +
             fi
         done
         quelt_record_built_from "$work/build-$package" "$library" "$into/libraries/$package" \
-            '^\([^/:]*\/\)*[^/:]*\.dll$'
+            name '^\([^/:]*\/\)*[^/:]*\.dll$'
     done < <(quelt_windows_sources)
 }
 
-# For each output of the Ninja build BUILD whose path matches the sed pattern
+# For each output of the Ninja build BUILD whose path matches the grep pattern
 # OUTPUTS, INTO/built-from/OUTPUT.txt lists the files of SOURCE it was built
-# from, and INTO/tree holds those files as compiled: BUILD SOURCE INTO OUTPUTS.
+# from, and INTO/tree holds those files as compiled; OUTPUT is the output's
+# path in the build, or (NAMED name) its file name alone, as a library's DLL
+# is known: BUILD SOURCE INTO NAMED OUTPUTS.
 quelt_record_built_from() {
-    local build=$1 source=$2 into=$3 outputs=$4
+    local build=$1 source=$2 into=$3 named=$4 outputs=$5
     mkdir -p "$into/built-from" "$into/tree"
     (
         cd "$build"
@@ -380,8 +352,7 @@ quelt_record_built_from() {
         ninja -t targets all | sed -n 's/: .*//p' | grep "$outputs" | LC_ALL=C sort -u |
             while read -r output; do
                 local name=$output
-                # A library's DLL is named by its file name alone.
-                [[ $into == */libraries/* ]] && name=$(basename "$output")
+                [ "$named" = name ] && name=$(basename "$output")
                 mkdir -p "$(dirname "$into/built-from/$name")"
                 local inputs
                 inputs=$(ninja -t inputs "$output")
@@ -488,8 +459,8 @@ quelt_make_debian13() {
     # Debian's source packages too, from the same suites, security updates included.
     printf 'deb %s trixie-updates main\ndeb %s-security trixie-security main\n' \
         "${mirror%/}" "${mirror%/}" >>"$work/etc/apt/sources.list" || return 1
-    sed -n 's/^deb /deb-src /p' "$work/etc/apt/sources.list" >"$work/etc/apt/sources.list.d/sources.list" ||
-        return 1
+    sed -n 's/^deb /deb-src /p' "$work/etc/apt/sources.list" \
+        >"$work/etc/apt/sources.list.d/sources.list" || return 1
     cp /etc/resolv.conf "$work/etc/resolv.conf" || return 1
     quelt_chroot "$work" bash -c 'apt-get update -q && DEBIAN_FRONTEND=noninteractive \
         apt-get install -y -q --no-install-recommends "$@" && apt-get clean' _ \
@@ -500,26 +471,62 @@ quelt_make_debian13() {
     echo "Debian 13 root made in $(((SECONDS - started) / 60)) min $(((SECONDS - started) % 60)) s"
 }
 
+# Runs COMMAND [ARGUMENT...] with each FOLDER bound at PLACE (made where
+# missing), and unbinds them after it, in the reverse order:
+# quelt_with_binds FOLDER=PLACE... -- COMMAND...
+quelt_with_binds() {
+    local bound=() pair status=0
+    while [ "$1" != "--" ]; do
+        pair=$1
+        shift
+        mkdir -p "${pair#*=}"
+        if mount --bind "${pair%%=*}" "${pair#*=}"; then
+            bound=("${pair#*=}" "${bound[@]}")
+        else
+            status=1
+            break
+        fi
+    done
+    while [ "$1" != "--" ]; do shift; done
+    shift
+    if [ "$status" -eq 0 ]; then
+        "$@" || status=$?
+    fi
+    for pair in "${bound[@]}"; do
+        umount -l "$pair"
+    done
+    return "$status"
+}
+
 # Runs COMMAND [ARGUMENT...] as root in the root folder ROOT, with the
 # kernel's file systems bound into it: quelt_chroot ROOT COMMAND...
 quelt_chroot() {
     local root=$1
     shift
-    local bound=() mount status=0
-    for mount in proc sys dev dev/pts; do
-        if mount --bind "/$mount" "$root/$mount"; then
-            bound=("$root/$mount" "${bound[@]}")
-        else
-            status=1
-        fi
+    quelt_with_binds /proc="$root/proc" /sys="$root/sys" /dev="$root/dev" \
+        /dev/pts="$root/dev/pts" -- chroot "$root" env -i HOME=/root LANG=C.UTF-8 \
+        PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"
+}
+
+# Runs COMMAND [ARGUMENT...] as root in a throwaway overlay of the Debian 13
+# root, with each FOLDER bound at PATH inside it:
+# quelt_in_debian13_overlay FOLDER=PATH... -- COMMAND...
+quelt_in_debian13_overlay() {
+    local layer status=0 binds=()
+    layer=$(mktemp -d)
+    while [ "$1" != "--" ]; do
+        binds+=("${1%%=*}=$layer/root${1#*=}")
+        shift
     done
-    if [ "$status" -eq 0 ]; then
-        chroot "$root" env -i HOME=/root LANG=C.UTF-8 \
-            PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@" || status=$?
-    fi
-    for mount in "${bound[@]}"; do
-        umount -l "$mount"
-    done
+    shift
+    mkdir -p "$layer/upper" "$layer/work" "$layer/root"
+    mount -t overlay overlay \
+        -o "lowerdir=$QUELT_DEBIAN13,upperdir=$layer/upper,workdir=$layer/work" "$layer/root" ||
+        { rm -rf "$layer"; return 1; }
+    cp /etc/resolv.conf "$layer/root/etc/resolv.conf"
+    quelt_with_binds "${binds[@]}" -- quelt_chroot "$layer/root" "$@" || status=$?
+    umount -l "$layer/root"
+    rm -rf "$layer"
     return "$status"
 }
 
@@ -528,23 +535,7 @@ quelt_chroot() {
 quelt_in_debian13() {
     local shared=$1
     shift
-    local layer status=0
-    layer=$(mktemp -d)
-    mkdir -p "$layer/upper" "$layer/work" "$layer/root"
-    mount -t overlay overlay \
-        -o "lowerdir=$QUELT_DEBIAN13,upperdir=$layer/upper,workdir=$layer/work" "$layer/root" ||
-        { rm -rf "$layer"; return 1; }
-    mkdir -p "$layer/root/work"
-    if mount --bind "$shared" "$layer/root/work"; then
-        cp /etc/resolv.conf "$layer/root/etc/resolv.conf"
-        quelt_chroot "$layer/root" "$@" || status=$?
-    else
-        status=1
-    fi
-    umount -l "$layer/root/work"
-    umount -l "$layer/root"
-    rm -rf "$layer"
-    return "$status"
+    quelt_in_debian13_overlay "$shared=/work" -- "$@"
 }
 
 # Runs COMMAND [ARGUMENT...] in a throwaway overlay of the Debian 13 root
@@ -560,37 +551,13 @@ quelt_in_windows_root() {
     fi
     quelt_require_packages "${QUELT_WINDOWS_PACKAGES[@]}"
     quelt_debian13 || return 1
-    local layer status=0 bound=()
-    layer=$(mktemp -d)
-    mkdir -p "$layer/upper" "$layer/work" "$layer/root" "$QUELT_CACHE"
-    mount -t overlay overlay \
-        -o "lowerdir=$QUELT_DEBIAN13,upperdir=$layer/upper,workdir=$layer/work" "$layer/root" ||
-        { rm -rf "$layer"; return 1; }
-    local folder
-    for folder in "$QUELT_ROOT" "$QUELT_CACHE"; do
-        mkdir -p "$layer/root$folder"
-        if mount --bind "$folder" "$layer/root$folder"; then
-            bound=("$layer/root$folder" "${bound[@]}")
-        else
-            status=1
-        fi
+    mkdir -p "$QUELT_CACHE"
+    local settings=(QUELT_IN_DEBIAN13=1 "XDG_CACHE_HOME=$(dirname "$QUELT_CACHE")") name
+    for name in SOURCE_DATE_EPOCH TZ LANG LC_ALL LANGUAGE USER LOGNAME CI QUELT_DEB_DISTRO; do
+        [ -n "${!name+set}" ] && settings+=("$name=${!name}")
     done
-    if [ "$status" -eq 0 ]; then
-        cp /etc/resolv.conf "$layer/root/etc/resolv.conf"
-        local settings=(QUELT_IN_DEBIAN13=1 "XDG_CACHE_HOME=$(dirname "$QUELT_CACHE")")
-        local name
-        for name in SOURCE_DATE_EPOCH TZ LANG LC_ALL LANGUAGE USER LOGNAME CI QUELT_DEB_DISTRO; do
-            [ -n "${!name+set}" ] && settings+=("$name=${!name}")
-        done
-        quelt_chroot "$layer/root" env "${settings[@]}" bash -c 'cd "$1" && shift && "$@"' _ \
-            "$PWD" "$@" || status=$?
-    fi
-    for folder in "${bound[@]}"; do
-        umount -l "$folder"
-    done
-    umount -l "$layer/root"
-    rm -rf "$layer"
-    return "$status"
+    quelt_in_debian13_overlay "$QUELT_ROOT=$QUELT_ROOT" "$QUELT_CACHE=$QUELT_CACHE" -- \
+        env "${settings[@]}" bash -c 'cd "$1" && shift && "$@"' _ "$PWD" "$@"
 }
 
 # Runs the calling script again in the Debian 13 root, with its arguments,

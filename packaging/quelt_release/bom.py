@@ -61,7 +61,8 @@ WINDOWS_DISTRO = "debian-13"
 
 def source_purl(part):
     """The part's Debian source package, as scanners that read Debian's security data match it."""
-    return f"pkg:deb/debian/{part.source}@{part.source_version}?arch=source&distro={WINDOWS_DISTRO}"
+    return (f"pkg:deb/debian/{part.source}@{part.source_version}"
+            f"?arch=source&distro={WINDOWS_DISTRO}")
 
 
 def part_component(part, release, triage):
@@ -152,7 +153,8 @@ def vulnerability(flaw, analysis, part_ref):
         "affects": [{"ref": part_ref}],
         "properties": [{"name": "quelt:listed-from", "value": flaw.source}]
                       + properties(("patch", analysis.patch),
-                                   *(("debian-patch", name) for name in analysis.debian_patch)),
+                                   *(("debian-patch", name)
+                                     for name in analysis.debian_patch)),
     }
 
 

@@ -188,9 +188,10 @@ def qt_problems(release, folder, dsc, unpacked):
     return problems
 
 
-def upstream_version(debian_version):
-    """A Debian version as its source files are named: without its epoch."""
-    return debian_version.split(":", 1)[-1]
+def source_dsc(part):
+    """The name of the .dsc of a part's Debian source package (its version without
+    the epoch, as Debian names the files)."""
+    return f"{part.source}_{part.source_version.split(':', 1)[-1]}.dsc"
 
 
 def library_problems(release, folder, unpacked):
@@ -199,8 +200,9 @@ def library_problems(release, folder, unpacked):
     for part in release.ordered_parts():
         if part.kind is not Kind.LIBRARY:
             continue
-        dsc = f"{part.source}_{upstream_version(part.source_version)}.dsc"
-        missing = [name for name in [dsc, *part.source_files] if not (Path(folder) / name).is_file()]
+        dsc = source_dsc(part)
+        missing = [name for name in [dsc, *part.source_files]
+                   if not (Path(folder) / name).is_file()]
         if missing:
             problems.append(f"{part.id}: its source {', '.join(missing)} is not beside the "
                             "release files")
@@ -294,8 +296,7 @@ def check(folder):
         dscs = {parts.part_of_kind(Kind.QT).id: release.qt_dsc}
         for part in parts.ordered_parts():
             if part.kind is Kind.LIBRARY:
-                dscs[part.id] = release.folder / \
-                    f"{part.source}_{upstream_version(part.source_version)}.dsc"
+                dscs[part.id] = release.folder / source_dsc(part)
         sources = {}
         failures = []
         (work / "sources").mkdir()

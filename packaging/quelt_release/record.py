@@ -216,9 +216,6 @@ class QtRecord(BuiltTree):
             found[fields[0]] = (fields[1], fields[2])
         return found
 
-    def source_folder(self, package):
-        return self.root / "source" / package
-
     def libraries(self):
         """The libraries the Qt is built against: package -> LibraryRecord."""
         if self._libraries is None:
@@ -249,10 +246,8 @@ class QtRecord(BuiltTree):
         """The recorded binaries among the files a folder ships (paths in the folder):
         Qt's DLLs sit at its top as in bin/, the plugins as under the prefix, and
         the entry point is linked into the program."""
-        names = {f"bin/{path}" if "/" not in path else path for path in shipped}
-        names.add("lib/libQt6EntryPoint.a")
-        names |= {path for path in shipped if "/" not in path}
-        return names
+        return ({f"bin/{path}" for path in shipped if "/" not in path} | set(shipped)
+                | {"lib/libQt6EntryPoint.a"})
 
     def tree(self, part_id):
         """What a part was compiled from: a library's record, or Qt's for Qt's parts."""
