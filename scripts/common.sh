@@ -75,10 +75,10 @@ QUELT_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-
 # What running the tests needs besides: a virtual X server, a keyboard driver
 # for it, a headless Wayland compositor with Qt's Wayland platform, the tools
 # that check the install and build and check the package, and what the
-# release's licence tools read with: SPDX licence expressions, and the JSON
-# schemas of the bill of materials.
+# release's licence tools read with (SPDX licence expressions, the JSON
+# schemas of the bill of materials) and the type checker they pass.
 QUELT_TEST_PACKAGES=(desktop-file-utils appstream lintian man-db dpkg-dev file xvfb xauth xdotool
-                     weston qt6-wayland python3-jsonschema python3-license-expression)
+                     weston qt6-wayland python3-jsonschema python3-license-expression mypy)
 
 # Configures (once) and builds with the given preset: the named targets, or
 # everything.

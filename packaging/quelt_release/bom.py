@@ -17,20 +17,23 @@ import os
 import subprocess
 import uuid
 import zipfile
+from collections.abc import Sequence
 from pathlib import Path
+from typing import Any
 
 from . import jsonfile
 from .errors import ReleaseError
-from .model import (PROGRAM, PROGRAM_LICENCE, PROGRAM_SUPPLIER, Kind, Part, QtBuild, Release,
+from .jsonfile import JsonObject
+from .model import (PROGRAM, PROGRAM_LICENCE, PROGRAM_SUPPLIER, Kind, Part, PartsList, QtBuild,
                     Shipped, Text, sha256, sha256_of)
-from .triage import advisory_source
+from .triage import Analysis, Flaw, Triage, advisory_source
 from .validate import CYCLONEDX_VERSION
 
 PROPERTY = "quelt:"
 BOM_MADE_BY = "./scripts/release"
 
 
-def release_file(path, kind):
+def release_file(path: str | Path, kind: str) -> JsonObject:
     if not Path(path).is_file():
         raise ReleaseError(f"the release file {path} is missing")
     return {"type": "file", "bom-ref": f"release:{Path(path).name}", "name": Path(path).name,
@@ -38,15 +41,15 @@ def release_file(path, kind):
             "properties": [{"name": "quelt:release-file", "value": kind}]}
 
 
-def licences(expression):
+def licences(expression: str) -> list[dict[str, str]]:
     return [{"expression": expression}]
 
 
-def properties(*pairs):
+def properties(*pairs: tuple[str, str]) -> list[dict[str, str]]:
     return [{"name": PROPERTY + name, "value": value} for name, value in pairs if value]
 
 
-def debian_release(os_release=Path("/etc/os-release")):
+def debian_release(os_release: Path = Path("/etc/os-release")) -> str:
     """The Debian release the .deb was built on and depends on packages of: debian-12."""
     fields = dict(line.split("=", 1) for line in os_release.read_text().splitlines() if "=" in line)
     name, version = fields.get("ID", "").strip('"'), fields.get("VERSION_ID", "").strip('"')
@@ -59,14 +62,14 @@ def debian_release(os_release=Path("/etc/os-release")):
 WINDOWS_DISTRO = "debian-13"
 
 
-def source_purl(part):
+def source_purl(part: Part) -> str:
     """The part's Debian source package, as scanners that read Debian's security data match it."""
     return (f"pkg:deb/debian/{part.source}@{part.source_version}"
             f"?arch=source&distro={WINDOWS_DISTRO}")
 
 
-def part_component(part, release, triage):
-    component = {"type": "application" if part.kind is Kind.PROGRAM else "library",
+def part_component(part: Part, release: PartsList, triage: Triage) -> JsonObject:
+    component: JsonObject = {"type": "application" if part.kind is Kind.PROGRAM else "library",
                  "bom-ref": f"part:{part.id}", "name": part.name, "version": part.version,
                  "supplier": {"name": part.supplier}, "licenses": licences(part.licence)}
     if part.copyright:
@@ -101,9 +104,9 @@ def part_component(part, release, triage):
     return component
 
 
-def deb_dependencies(deb, distro):
+def deb_dependencies(deb: str | Path, distro: str) -> list[JsonObject]:
     try:
-        depends = subprocess.run(["dpkg-deb", "-f", deb, "Depends"], check=True,
+        depends = subprocess.run(["dpkg-deb", "-f", str(deb), "Depends"], check=True,
                                  capture_output=True, text=True).stdout.strip()
     except FileNotFoundError:
         raise ReleaseError("dpkg-deb is missing: install Debian's dpkg") from None
@@ -115,7 +118,8 @@ def deb_dependencies(deb, distro):
         # The first of alternatives is what a plain installation pulls in.
         first = group.split("|")[0].strip()
         name, _, constraint = first.partition(" ")
-        component = {"type": "library", "bom-ref": f"deb-dependency:{name}", "name": name,
+        component: JsonObject = {"type": "library", "bom-ref": f"deb-dependency:{name}",
+                                 "name": name,
                      "supplier": {"name": "Debian"},
                      "purl": f"pkg:deb/debian/{name}?distro={distro}"}
         if constraint:
@@ -128,7 +132,7 @@ def deb_dependencies(deb, distro):
     return dependencies
 
 
-def zip_hashes(zip_file):
+def zip_hashes(zip_file: str | Path) -> dict[str, str]:
     """The SHA-256 of each file the zip holds, by its path inside the program's folder."""
     try:
         with zipfile.ZipFile(zip_file) as archive:
@@ -138,8 +142,8 @@ def zip_hashes(zip_file):
         raise ReleaseError(f"{zip_file} is no zip that can be read: {error}") from None
 
 
-def vulnerability(flaw, analysis, part_ref):
-    entry = {"state": analysis.state.value}
+def vulnerability(flaw: Flaw, analysis: Analysis, part_ref: str) -> JsonObject:
+    entry: JsonObject = {"state": analysis.state.value}
     if analysis.justification:
         entry["justification"] = analysis.justification.value
     if analysis.state.value == "resolved":
@@ -158,7 +162,7 @@ def vulnerability(flaw, analysis, part_ref):
     }
 
 
-def vulnerabilities(release, triage):
+def vulnerabilities(release: PartsList, triage: Triage) -> list[JsonObject]:
     result = []
     for flaw in sorted(triage.data.flaws, key=lambda f: (f.part, f.id)):
         if flaw.part not in release.parts:
@@ -167,9 +171,11 @@ def vulnerabilities(release, triage):
     return result
 
 
-def bill_of_materials(release, triage, zip_file, installer, deb, sources, epoch, distro):
+def bill_of_materials(release: PartsList, triage: Triage, zip_file: str | Path,
+                      installer: str | Path, deb: str | Path, sources: Sequence[str | Path],
+                      epoch: int, distro: str) -> JsonObject:
     components = [part_component(part, release, triage) for part in release.parts.values()]
-    dependencies = []
+    dependencies: list[JsonObject] = []
     hashes = zip_hashes(zip_file)
     texts = release.texts()
     if set(hashes) != set(release.files):
@@ -182,7 +188,7 @@ def bill_of_materials(release, triage, zip_file, installer, deb, sources, epoch,
         container["components"] = []
         for shipped in release.files.values():
             ref = f"{prefix}:{shipped.path}"
-            entry = {"type": "file", "bom-ref": ref, "name": shipped.path,
+            entry: JsonObject = {"type": "file", "bom-ref": ref, "name": shipped.path,
                      "hashes": [{"alg": "SHA-256", "content": hashes[shipped.path]}],
                      "licenses": licences(shipped.licence)}
             if shipped.path in texts:
@@ -229,7 +235,7 @@ def bill_of_materials(release, triage, zip_file, installer, deb, sources, epoch,
     }
 
 
-def source_date_epoch():
+def source_date_epoch() -> int:
     value = os.environ.get("SOURCE_DATE_EPOCH")
     if not value:
         raise ReleaseError("SOURCE_DATE_EPOCH is not set: the bill of materials takes its time "
@@ -242,22 +248,22 @@ def source_date_epoch():
 
 # Reading it back.
 
-def property_values(component, name):
-    return [p.get("value", "") for p in component.get("properties", [])
+def property_values(component: JsonObject, name: str) -> list[str]:
+    return [str(p.get("value", "")) for p in component.get("properties", [])
             if p.get("name") == PROPERTY + name]
 
 
-def property_value(component, name):
+def property_value(component: JsonObject, name: str) -> str:
     values = property_values(component, name)
     return values[0] if values else ""
 
 
-def expression(component):
+def expression(component: JsonObject) -> str:
     found = [entry.get("expression") for entry in component.get("licenses", [])]
-    return found[0] if len(found) == 1 and found[0] else ""
+    return str(found[0]) if len(found) == 1 and found[0] else ""
 
 
-def read(path):
+def read(path: str | Path) -> JsonObject:
     """The bill of materials as JSON, after a look at its outline."""
     bom = jsonfile.read(path, "the bill of materials", BOM_MADE_BY)
     where = f"the bill of materials {path}"
@@ -271,21 +277,22 @@ def read(path):
     return bom
 
 
-def release_of(bom, container_name):
+def release_of(bom: JsonObject, container_name: str) -> PartsList:
     """The parts list as the bill of materials has it, with the files of one container."""
-    components = {c["bom-ref"]: c for c in bom["components"]}
-    depends = {d["ref"]: d.get("dependsOn", []) for d in bom["dependencies"]}
+    components: dict[str, JsonObject] = {c["bom-ref"]: c for c in bom["components"]}
+    depends: dict[str, list[str]] = {d["ref"]: d.get("dependsOn", [])
+                                     for d in bom["dependencies"]}
     container = components.get(f"release:{container_name}")
     if container is None:
         raise ReleaseError(f"the bill of materials does not list {container_name}")
-    files = {}
-    holds = {}
+    files: dict[str, Shipped] = {}
+    holds: dict[str, tuple[str, ...]] = {}
     for entry in container.get("components", []):
-        parts = tuple(ref[len("part:"):] for ref in depends.get(entry.get("bom-ref"), []))
-        files[entry.get("name", "")] = Shipped(entry.get("name", ""), parts, expression(entry))
+        held = tuple(ref[len("part:"):] for ref in depends.get(entry.get("bom-ref", ""), []))
+        files[entry.get("name", "")] = Shipped(entry.get("name", ""), held, expression(entry))
         holds[entry.get("name", "")] = tuple(property_values(entry, "holds"))
-    parts = {}
-    qt = None
+    parts: dict[str, Part] = {}
+    qt: QtBuild | None = None
     for ref, component in components.items():
         if not ref.startswith("part:"):
             continue
@@ -316,14 +323,6 @@ def release_of(bom, container_name):
                          property_values(component, "patch"))
     if qt is None:
         raise ReleaseError("the bill of materials names no Qt")
-    return Release(bom["metadata"].get("component", {}).get("version", ""), qt, parts,
-                   files).check()
+    return PartsList(bom["metadata"].get("component", {}).get("version", ""), qt, parts,
+                     files).check()
 
-
-def run(args, triage):
-    release = Release.load(args.parts)
-    # The .deb is built on another Debian than the Windows files (the Debian 13
-    # root): the release script says which.
-    bom = bill_of_materials(release, triage, args.zip, args.installer, args.deb, args.source,
-                            source_date_epoch(), args.deb_distro or debian_release())
-    jsonfile.write(args.output, bom)

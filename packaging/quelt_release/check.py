@@ -26,7 +26,8 @@ from pathlib import Path
 
 from . import bom as bom_file, notices, spdx
 from .errors import ReleaseError
-from .model import NOTICES_FILE, Kind, sha256
+from .jsonfile import JsonObject
+from .model import NOTICES_FILE, Kind, Part, PartsList, sha256
 from .trace import PUBLIC_DOMAIN
 
 # What NSIS adds to the installer besides the program's folder: the helpers it
@@ -35,7 +36,7 @@ INSTALLER_OWN = ("$", "Uninstall.exe")
 
 
 @dataclass
-class Release:
+class ReleaseFolder:
     """The release folder's files, each found once."""
     folder: Path
     zip: Path
@@ -46,35 +47,35 @@ class Release:
     sums: Path
 
 
-def one(folder, pattern):
+def one(folder: Path, pattern: str) -> Path:
     found = sorted(folder.glob(pattern))
     if len(found) != 1:
         raise ReleaseError(f"{folder} holds {len(found)} files named {pattern}, not one")
     return found[0]
 
 
-def find(folder):
-    folder = Path(folder).resolve()
+def find(path: str | Path) -> ReleaseFolder:
+    folder = Path(path).resolve()
     if not folder.is_dir():
         raise ReleaseError(f"{folder} is no folder of release files")
     sums = folder / "SHA256SUMS"
     if not sums.is_file():
         raise ReleaseError(f"{sums} is missing: ./scripts/release writes it")
-    return Release(folder, one(folder, "*-windows-x64.zip"), one(folder, "*-windows-x64-setup.exe"),
-                   one(folder, "*.cdx.json"), one(folder, "qt6-base_*.dsc"),
-                   one(folder, "*-source.tar.gz"), sums)
+    return ReleaseFolder(folder, one(folder, "*-windows-x64.zip"),
+                         one(folder, "*-windows-x64-setup.exe"), one(folder, "*.cdx.json"),
+                         one(folder, "qt6-base_*.dsc"), one(folder, "*-source.tar.gz"), sums)
 
 
-def tool(name, package):
+def tool(name: str, package: str) -> None:
     if shutil.which(name) is None:
         raise ReleaseError(f"{name} is missing: install Debian's {package}")
 
 
-def files_under(folder):
+def files_under(folder: Path) -> dict[str, Path]:
     return {p.relative_to(folder).as_posix(): p for p in Path(folder).rglob("*") if p.is_file()}
 
 
-def unzip(zip_file, into):
+def unzip(zip_file: Path, into: Path) -> Path:
     """Unpacks the zip, whose one folder is the program's; returns that folder."""
     try:
         with zipfile.ZipFile(zip_file) as archive:
@@ -87,7 +88,7 @@ def unzip(zip_file, into):
     return folders[0]
 
 
-def patches_in(source_archive):
+def patches_in(source_archive: Path) -> set[str]:
     try:
         with tarfile.open(source_archive) as source:
             return {Path(name).name for name in source.getnames() if "/patches/qt6-base/" in name}
@@ -96,10 +97,10 @@ def patches_in(source_archive):
                            f"{error}") from None
 
 
-def sum_problems(release):
+def sum_problems(release: ReleaseFolder) -> list[str]:
     """SHA256SUMS covers every other release file, and each sum holds."""
     problems = []
-    named = {}
+    named: dict[str, str] = {}
     for number, line in enumerate(release.sums.read_text(encoding="utf-8").splitlines(), 1):
         digest, separator, name = line.partition("  ")
         if not separator or len(digest) != 64:
@@ -115,7 +116,7 @@ def sum_problems(release):
     return problems
 
 
-def file_problems(bom, container, files):
+def file_problems(bom: JsonObject, container: str, files: dict[str, Path]) -> list[str]:
     """The files of one container against what the bill of materials lists for it."""
     problems = []
     components = {c["bom-ref"]: c for c in bom["components"]}
@@ -141,7 +142,7 @@ def file_problems(bom, container, files):
     return problems
 
 
-def licence_problems(release):
+def licence_problems(release: PartsList) -> list[str]:
     """Every licence a part names has its full text among the part's shipped texts, and
     each text is declared under the licences whose text it is."""
     problems = []
@@ -158,7 +159,7 @@ def licence_problems(release):
     return problems
 
 
-def notice_problems(release, folder):
+def notice_problems(release: PartsList, folder: Path) -> list[str]:
     shipped = Path(folder) / NOTICES_FILE
     if not shipped.is_file():
         return [f"the program's folder has no {NOTICES_FILE}"]
@@ -168,10 +169,10 @@ def notice_problems(release, folder):
     return []
 
 
-def qt_problems(release, folder, dsc, unpacked):
+def qt_problems(release: PartsList, folder: Path, dsc: Path, unpacked: Path) -> list[str]:
     """The Qt source beside the release is the Qt the bill of materials names."""
     problems = []
-    qt = release.part_of_kind(Kind.QT)
+    qt = release.one_part(Kind.QT)
     version = dsc.name[len(f"{qt.source}_"):-len(".dsc")]
     if qt.source_version != version:
         problems.append(f"the bill of materials names another Qt source ({qt.source} "
@@ -188,13 +189,13 @@ def qt_problems(release, folder, dsc, unpacked):
     return problems
 
 
-def source_dsc(part):
+def source_dsc(part: Part) -> str:
     """The name of the .dsc of a part's Debian source package (its version without
     the epoch, as Debian names the files)."""
     return f"{part.source}_{part.source_version.split(':', 1)[-1]}.dsc"
 
 
-def library_problems(release, folder, unpacked):
+def library_problems(release: PartsList, folder: Path, unpacked: dict[str, Path]) -> list[str]:
     """Each library's source package is beside the release files, unpacked to its version."""
     problems = []
     for part in release.ordered_parts():
@@ -217,12 +218,13 @@ def library_problems(release, folder, unpacked):
     return problems
 
 
-def series_of(unpacked):
+def series_of(unpacked: Path) -> set[str]:
     series = Path(unpacked) / "debian" / "patches" / "series"
     return set(series.read_text(encoding="utf-8").split()) if series.is_file() else set()
 
 
-def flaw_problems(bom, source_patches, unpacked):
+def flaw_problems(bom: JsonObject, source_patches: set[str], unpacked: dict[str, Path]
+                  ) -> list[str]:
     """Every flaw is answered, and every fix it names is in the sources: UNPACKED is
     where each part's source package is unpacked, Qt's for the parts bundled in it."""
     problems = []
@@ -247,12 +249,13 @@ def flaw_problems(bom, source_patches, unpacked):
     return problems
 
 
-def installed_files(folder):
+def installed_files(folder: Path) -> dict[str, Path]:
     return {name: path for name, path in files_under(folder).items()
             if not name.startswith(INSTALLER_OWN[0]) and name != INSTALLER_OWN[1]}
 
 
-def verify(release, bom, zipped_root, installed_root, sources):
+def verify(release: ReleaseFolder, bom: JsonObject, zipped_root: Path, installed_root: Path,
+           sources: dict[str, Path]) -> list[str]:
     """Every problem of the unpacked release, one line each."""
     zipped = files_under(zipped_root)
     installed = installed_files(installed_root)
@@ -268,7 +271,7 @@ def verify(release, bom, zipped_root, installed_root, sources):
         return problems + [str(error)]
     problems += notice_problems(parts, zipped_root)
     problems += licence_problems(parts)
-    qt = parts.part_of_kind(Kind.QT)
+    qt = parts.one_part(Kind.QT)
     problems += qt_problems(parts, zipped_root, release.qt_dsc, sources[qt.id])
     problems += library_problems(parts, release.folder, sources)
     problems += flaw_problems(bom, patches_in(release.source), sources)
@@ -276,7 +279,7 @@ def verify(release, bom, zipped_root, installed_root, sources):
     return problems
 
 
-def check(folder):
+def check(folder: str | Path) -> tuple[list[str], int]:
     """(problems, how many files the zip holds); unpacking failures raise."""
     release = find(folder)
     bom = bom_file.read(release.bom)
@@ -293,12 +296,13 @@ def check(folder):
                                f"{(unpacked.stderr or unpacked.stdout).strip()[-300:]}")
         # Each part's Debian source package, unpacked: Qt's and each library's.
         parts = bom_file.release_of(bom, release.zip.name)
-        dscs = {parts.part_of_kind(Kind.QT).id: release.qt_dsc}
+        dscs = {parts.one_part(Kind.QT).id: release.qt_dsc}
         for part in parts.ordered_parts():
             if part.kind is Kind.LIBRARY:
                 dscs[part.id] = release.folder / source_dsc(part)
-        sources = {}
+        sources: dict[str, Path] = {}
         failures = []
+
         (work / "sources").mkdir()
         for part_id, dsc in dscs.items():
             sources[part_id] = work / "sources" / part_id

@@ -20,14 +20,14 @@ class Package:
     source_version: str
 
 
-def _run(command):
+def _run(command: list[str]) -> subprocess.CompletedProcess[str]:
     try:
         return subprocess.run(command, capture_output=True, text=True)
     except FileNotFoundError:
         raise ReleaseError(f"{command[0]} is missing: this needs Debian's dpkg") from None
 
 
-def owner(path):
+def owner(path: str | os.PathLike[str]) -> Package | None:
     """The installed Debian package a file belongs to; None if it belongs to none."""
     real = os.path.realpath(path)
     found = _run(["dpkg-query", "-S", real])
@@ -48,7 +48,7 @@ def owner(path):
     return Package(package, version, source, source_version)
 
 
-def newer(version, than):
+def newer(version: str, than: str) -> bool:
     """Whether Debian orders VERSION after THAN."""
     compared = _run(["dpkg", "--compare-versions", version, "gt", than])
     if compared.returncode not in (0, 1):

@@ -4,11 +4,11 @@ bundles and where their notices are."""
 from pathlib import Path
 
 from .errors import ReleaseError
-from .model import PROGRAM_NAME, Kind
+from .model import PROGRAM_NAME, Kind, PartsList
 
 
-def text(release, program_licence):
-    qt = release.part_of_kind(Kind.QT)
+def text(release: PartsList, program_licence: str) -> str:
+    qt = release.one_part(Kind.QT)
     lines = [program_licence.rstrip(), "", "",
              f"{PROGRAM_NAME} bundles the parts below, each under its own licence. Their",
              "full notices and licence texts are installed with the program:",
@@ -28,7 +28,7 @@ def text(release, program_licence):
     return "\ufeff" + "\n".join(lines) + "\n"
 
 
-def write(release, program_licence, output):
+def write(release: PartsList, program_licence: str | Path, output: str | Path) -> None:
     try:
         licence = Path(program_licence).read_text(encoding="utf-8")
     except FileNotFoundError:

@@ -2,11 +2,16 @@
 
 import json
 from pathlib import Path
+from typing import Any, TypeVar
 
 from .errors import ReleaseError
 
+# A JSON object as json reads it.
+JsonObject = dict[str, Any]
+Value = TypeVar("Value")
 
-def read(path, what, made_by):
+
+def read(path: str | Path, what: str, made_by: str) -> JsonObject:
     """The JSON object in PATH. WHAT names the file in messages, MADE_BY the command
     that writes it, so that a missing file says how to make it."""
     path = Path(path)
@@ -25,17 +30,16 @@ def read(path, what, made_by):
     return data
 
 
-def field(data, key, kind, where):
+def field(data: JsonObject, key: str, kind: type[Value], where: str) -> Value:
     """DATA[KEY], which must be of KIND; WHERE names the object in the message."""
     if key not in data:
         raise ReleaseError(f"{where} has no {key}")
     value = data[key]
     if not isinstance(value, kind):
-        raise ReleaseError(f"{where}: {key} is a {type(value).__name__}, not a "
-                           f"{kind.__name__ if isinstance(kind, type) else kind[0].__name__}")
+        raise ReleaseError(f"{where}: {key} is a {type(value).__name__}, not a {kind.__name__}")
     return value
 
 
-def write(path, data):
+def write(path: str | Path, data: JsonObject) -> None:
     Path(path).write_text(json.dumps(data, indent=1, ensure_ascii=False) + "\n",
                           encoding="utf-8")

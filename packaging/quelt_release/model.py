@@ -10,6 +10,7 @@ import enum
 import hashlib
 from dataclasses import dataclass, field
 from pathlib import Path
+from typing import Any
 
 from . import jsonfile
 from .errors import ReleaseError
@@ -48,7 +49,7 @@ class Text:
     file itself is under, and the licences whose full text it holds."""
     path: str
     licence: str
-    holds: tuple = ()
+    holds: tuple[str, ...] = ()
     origin: str = ""   # where it is copied from; not needed once written
 
 
@@ -67,15 +68,15 @@ class Part:
     note: str = ""
     source: str = ""        # Debian source package and version it comes in
     source_version: str = ""
-    source_files: list = field(default_factory=list)  # of a library's source package
-    texts: list = field(default_factory=list)
+    source_files: list[str] = field(default_factory=list)  # of a library's source package
+    texts: list[Text] = field(default_factory=list)
 
 
 @dataclass(frozen=True)
 class Shipped:
     """A file of the folder: the parts it holds and the licence it is under."""
     path: str
-    parts: tuple
+    parts: tuple[str, ...]
     licence: str
 
 
@@ -85,41 +86,48 @@ class QtBuild:
     version: str
     debian_version: str
     source_package: str
-    source_files: list
-    patches: list
+    source_files: list[str]
+    patches: list[str]
 
 
 @dataclass
-class Release:
+class PartsList:
     """The parts list: everything the Windows folder holds, part by part."""
     program_version: str
     qt: QtBuild
-    parts: dict
-    files: dict
+    parts: dict[str, Part]
+    files: dict[str, Shipped]
 
-    def files_of(self, part_id):
+    def files_of(self, part_id: str) -> list[str]:
         return sorted(path for path, shipped in self.files.items() if part_id in shipped.parts)
 
-    def part_of_kind(self, kind):
+    def part_of_kind(self, kind: Kind) -> Part | None:
         found = [part for part in self.parts.values() if part.kind is kind]
         return found[0] if len(found) == 1 else None
 
-    def ordered_parts(self):
+    def one_part(self, kind: Kind) -> Part:
+        """The one part of KIND (the program, Qt), which the parts list must have."""
+        part = self.part_of_kind(kind)
+        if part is None:
+            raise ReleaseError(f"the parts list names no single part of the kind {kind.value}")
+        return part
+
+    def ordered_parts(self) -> list[Part]:
         """The program, then Qt and the libraries it is built against, then the rest by id."""
         order = {Kind.PROGRAM: 0, Kind.QT: 1, Kind.LIBRARY: 2}
         return sorted(self.parts.values(), key=lambda p: (order.get(p.kind, 3), p.id))
 
     @staticmethod
-    def held(part, licence):
+    def held(part: Part, licence: str) -> bool:
         """Whether one of the part's texts is the full text of LICENCE."""
         return any(name in (licence, TEXT_OF.get(licence)) for text in part.texts
                    for name in text.holds)
 
-    def texts(self):
+    def texts(self) -> dict[str, Text]:
         """Every licence text of the folder, once: path -> Text."""
         return {text.path: text for part in self.parts.values() for text in part.texts}
 
-    def check(self):
+    def check(self) -> "PartsList":
         """Every file belongs to parts that exist, every part's text is a file."""
         for path, shipped in self.files.items():
             if not shipped.parts:
@@ -134,7 +142,7 @@ class Release:
                                        "of the folder")
         return self
 
-    def save(self, path):
+    def save(self, path: str | Path) -> None:
         jsonfile.write(path, {
             "program_version": self.program_version,
             "qt": vars(self.qt),
@@ -148,16 +156,18 @@ class Release:
         })
 
     @classmethod
-    def load(cls, path):
+    def load(cls, path: str | Path) -> "PartsList":
         data = jsonfile.read(path, "the parts list", PARTS_MADE_BY)
         where = f"the parts list {path}"
         try:
             qt = QtBuild(**jsonfile.field(data, "qt", dict, where))
-            parts = {}
+            parts: dict[str, Part] = {}
+            entry: dict[str, Any]
             for part_id, entry in jsonfile.field(data, "parts", dict, where).items():
-                texts = [Text(**{**text, "holds": tuple(text["holds"])})
+                texts = [Text(**dict(text, holds=tuple(text["holds"])))
                          for text in entry.pop("texts")]
-                parts[part_id] = Part(**{**entry, "kind": Kind(entry["kind"]), "texts": texts})
+                fields: dict[str, Any] = {**entry, "kind": Kind(entry["kind"]), "texts": texts}
+                parts[part_id] = Part(**fields)
             files = {name: Shipped(name, tuple(entry["parts"]), entry["licence"])
                      for name, entry in jsonfile.field(data, "files", dict, where).items()}
             release = cls(jsonfile.field(data, "program_version", str, where), qt, parts, files)
@@ -168,10 +178,11 @@ class Release:
         return release.check()
 
 
-def sha256(path):
+def sha256(path: str | Path) -> str:
     """The SHA-256 of a file, in hex."""
     return hashlib.sha256(Path(path).read_bytes()).hexdigest()
 
 
-def sha256_of(data):
+def sha256_of(data: bytes) -> str:
+
     return hashlib.sha256(data).hexdigest()

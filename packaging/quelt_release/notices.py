@@ -6,7 +6,7 @@ source is."""
 from pathlib import Path
 
 from .errors import ReleaseError
-from .model import NOTICES_FILE, PROGRAM, PROGRAM_NAME, Kind
+from .model import NOTICES_FILE, PROGRAM, PROGRAM_NAME, Kind, Part, PartsList
 
 TRANSLATIONS = "debian/qt6-translations-l10n"
 FREETYPE = "freetype"
@@ -15,16 +15,16 @@ FREETYPE = "freetype"
 FREETYPE_YEARS = {"2.12.1": 2022, "2.13.3": 2024}
 
 
-def holding(release, part_id):
+def holding(release: PartsList, part_id: str) -> list[str]:
     """The shipped files that hold a part, without the documents and licence texts."""
     texts = release.texts()
     return [path for path in release.files_of(part_id)
             if path not in texts and path != NOTICES_FILE]
 
 
-def freetype_credit(release):
+def freetype_credit(release: PartsList) -> list[str]:
     """The credit the FreeType License asks for, with the year of the version shipped."""
-    qt = release.part_of_kind(Kind.QT)
+    qt = release.one_part(Kind.QT)
     freetype = release.parts.get(FREETYPE) or release.parts.get(f"{qt.id}/{FREETYPE}")
     if freetype is None:
         return []
@@ -36,8 +36,8 @@ def freetype_credit(release):
             "(www.freetype.org). All rights reserved."]
 
 
-def header(release):
-    qt = release.part_of_kind(Kind.QT)
+def header(release: PartsList) -> list[str]:
+    qt = release.one_part(Kind.QT)
     version = release.qt.version
     dlls = ", ".join(path for path in holding(release, qt.id) if path.endswith(".dll"))
     lines = [
@@ -111,7 +111,7 @@ def header(release):
     return lines
 
 
-def part_entry(release, part):
+def part_entry(release: PartsList, part: Part) -> list[str]:
     lines = ["=" * 72, f"{part.name} {part.version}".rstrip(), "=" * 72,
              f"From:      {part.origin}"]
     if part.homepage:
@@ -131,7 +131,7 @@ def part_entry(release, part):
     return lines
 
 
-def text(release):
+def text(release: PartsList) -> str:
     """The notices, as the folder holds them (before Windows line ends)."""
     if release.part_of_kind(Kind.QT) is None:
         raise ReleaseError("the parts list names no Qt")
@@ -141,7 +141,7 @@ def text(release):
     return "\n".join(lines)
 
 
-def write(release, folder):
+def write(release: PartsList, folder: str | Path) -> None:
     path = Path(folder) / NOTICES_FILE
     if not path.parent.is_dir():
         raise ReleaseError(f"the program's folder {path.parent} is missing")

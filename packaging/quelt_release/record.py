@@ -20,9 +20,11 @@ command, naming what is missing and what makes it.
 import json
 import os
 import re
+from collections.abc import Collection
 from pathlib import Path
 
 from .errors import ReleaseError
+from .jsonfile import JsonObject
 
 REBUILD = "./scripts/build-windows builds the Qt for Windows again with it"
 
@@ -30,12 +32,12 @@ REBUILD = "./scripts/build-windows builds the Qt for Windows again with it"
 class Attribution:
     """One entry of one of Qt's qt_attribution.json files."""
 
-    def __init__(self, entry, folder):
+    def __init__(self, entry: JsonObject, folder: str) -> None:
         self.entry = entry
         self.folder = folder
-        self.id = entry["Id"]
+        self.id = str(entry["Id"])
 
-    def covers(self, source):
+    def covers(self, source: str) -> bool:
         """Whether a Qt source path is covered: by the entry's files, its path or its folder."""
         files = self.entry.get("Files")
         if files:
@@ -45,15 +47,15 @@ class Attribution:
         base = os.path.normpath(f"{self.folder}/{path}") if path else self.folder
         return source == base or source.startswith(base + "/")
 
-    def licence_files(self):
+    def licence_files(self) -> list[str]:
         names = self.entry.get("LicenseFiles") or (
             [self.entry["LicenseFile"]] if self.entry.get("LicenseFile") else [])
         return [os.path.normpath(f"{self.folder}/{name}") for name in names]
 
 
-def patch_header(text):
+def patch_header(text: str) -> dict[str, str]:
     """The fields of a patch's header (Description, CVE, Origin, Part), continuation lines joined."""
-    fields = {}
+    fields: dict[str, str] = {}
     key = None
     for line in text.splitlines():
         if line.startswith("--- ") or line.startswith("diff "):
@@ -69,11 +71,11 @@ def patch_header(text):
     return fields
 
 
-def patch_cves(text):
+def patch_cves(text: str) -> set[str]:
     return set(re.findall(r"CVE-\d{4}-\d+", patch_header(text).get("CVE", "")))
 
 
-def spdx_line(path):
+def spdx_line(path: Path) -> str:
     """The SPDX licence expression a source file declares, or "" if none."""
     try:
         with open(path, encoding="utf-8", errors="replace") as source:
@@ -90,13 +92,13 @@ class BuiltTree:
     """What some binaries were compiled from: built-from/BINARY.txt lists the
     source paths each read, tree/ holds those files as compiled."""
 
-    def __init__(self, root, what):
+    def __init__(self, root: Path, what: str) -> None:
         self.tree_root = Path(root)
         self.what = what
-        self._built_from = {}
-        self._binaries = None
+        self._built_from: dict[str, set[str]] = {}
+        self._binaries: list[str] | None = None
 
-    def binaries(self):
+    def binaries(self) -> list[str]:
         """The binaries recorded, as paths under built-from/."""
         if self._binaries is None:
             folder = self.tree_root / "built-from"
@@ -106,7 +108,7 @@ class BuiltTree:
                 raise ReleaseError(f"{folder} records no binary of {self.what}; {REBUILD}")
         return self._binaries
 
-    def built_from(self, binary):
+    def built_from(self, binary: str) -> set[str]:
         """Every source path the binary's build read (bar Qt's own build scripts)."""
         if binary not in self._built_from:
             if binary not in self.binaries():
@@ -119,19 +121,19 @@ class BuiltTree:
                                         if line and not line.startswith("cmake/")}
         return self._built_from[binary]
 
-    def compiled(self, path):
+    def compiled(self, path: str) -> list[tuple[str, str]]:
         """The recorded binaries' sources at PATH or under it: [(source, binary)]."""
         prefix = path.rstrip("/") + "/"
         return [(source, binary) for binary in self.binaries()
                 for source in sorted(self.built_from(binary))
                 if source == path or source.startswith(prefix)]
 
-    def compiled_sources(self, binaries=None):
+    def compiled_sources(self, binaries: Collection[str] | None = None) -> list[str]:
         """Every source path some recorded binary (of BINARIES, if given) was compiled from."""
         chosen = [b for b in self.binaries() if binaries is None or b in binaries]
-        return sorted(set().union(set(), *(self.built_from(b) for b in chosen)))
+        return sorted(set[str]().union(*(self.built_from(b) for b in chosen)))
 
-    def compiled_text(self, source):
+    def compiled_text(self, source: str) -> str | None:
         """A compiled source file's text as compiled; None where no binary read it."""
         if not any(source in self.built_from(binary) for binary in self.binaries()):
             return None
@@ -143,7 +145,7 @@ class BuiltTree:
                                f"binary was compiled from; {REBUILD}") from None
 
 
-def source_listing(folder):
+def source_listing(folder: Path) -> list[str]:
     names = sorted(p.name for p in folder.iterdir()) if folder.is_dir() else []
     if not names:
         raise ReleaseError(f"{folder} is missing or empty; {REBUILD}")
@@ -152,26 +154,37 @@ def source_listing(folder):
     return names
 
 
-class LibraryRecord(BuiltTree):
-    """A library the Qt is built against, from its own Debian source package."""
+class PackageTree(BuiltTree):
+    """What was compiled from one Debian source package, whose files the record
+    keeps under source/PACKAGE/."""
 
-    def __init__(self, root, package, debian_version, version, dlls):
-        super().__init__(root / "libraries" / package, f"the library {package}")
+    def __init__(self, root: Path, tree_root: Path, what: str, package: str,
+                 debian_version: str, version: str) -> None:
+        super().__init__(tree_root, what)
         self.source_package = package
         self.debian_version = debian_version
         self.version = version
-        self.dlls = dlls
         self.source_root = root / "source" / package
         self.source_files = source_listing(self.source_root)
         self.dsc = next(name for name in self.source_files if name.endswith(".dsc"))
 
-    def copyright(self):
+
+class LibraryRecord(PackageTree):
+    """A library the Qt is built against, from its own Debian source package."""
+
+    def __init__(self, root: Path, package: str, debian_version: str, version: str,
+                 dlls: list[str]) -> None:
+        super().__init__(root, root / "libraries" / package, f"the library {package}", package,
+                         debian_version, version)
+        self.dlls = dlls
+
+    def copyright(self) -> Path:
         path = self.tree_root / "copyright"
         if not path.is_file():
             raise ReleaseError(f"{path} is missing; {REBUILD}")
         return path
 
-    def licence_file(self, name):
+    def licence_file(self, name: str) -> Path:
         path = self.tree_root / "licences" / name
         if not path.is_file():
             raise ReleaseError(f"the record of {self.source_package} has no licence file "
@@ -182,30 +195,25 @@ class LibraryRecord(BuiltTree):
 QT_SOURCE = "qt6-base"
 
 
-class QtRecord(BuiltTree):
+class QtRecord(PackageTree):
     """The record of one Qt for Windows build."""
 
-    def __init__(self, prefix):
+    def __init__(self, prefix: str | Path) -> None:
         self.prefix = Path(prefix)
         self.root = self.prefix / "share" / "quelt-provenance"
         if not self.root.is_dir():
             raise ReleaseError(f"{self.root} is missing: the Qt for Windows was built without "
                                f"its record; {REBUILD}")
-        super().__init__(self.root, "the Qt")
         self.attribution_root = self.root / "attributions"
         versions = self.versions()
         if QT_SOURCE not in versions:
             raise ReleaseError(f"{self.root / 'sources.txt'} names no {QT_SOURCE}; {REBUILD}")
-        self.source_package = QT_SOURCE
-        self.debian_version, self.version = versions[QT_SOURCE]
-        self.source_root = self.root / "source" / QT_SOURCE
-        self.source_files = source_listing(self.source_root)
-        self.dsc = next(name for name in self.source_files if name.endswith(".dsc"))
-        self._attributions = None
-        self._patches = None
-        self._libraries = None
+        super().__init__(self.root, self.root, "the Qt", QT_SOURCE, *versions[QT_SOURCE])
+        self._attributions: list[Attribution] | None = None
+        self._patches: dict[str, str] | None = None
+        self._libraries: dict[str, LibraryRecord] | None = None
 
-    def versions(self):
+    def versions(self) -> dict[str, tuple[str, str]]:
         """Each source package built: name -> (Debian version, upstream version)."""
         found = {}
         for line in self._file("sources.txt").splitlines():
@@ -216,10 +224,10 @@ class QtRecord(BuiltTree):
             found[fields[0]] = (fields[1], fields[2])
         return found
 
-    def libraries(self):
+    def libraries(self) -> dict[str, LibraryRecord]:
         """The libraries the Qt is built against: package -> LibraryRecord."""
         if self._libraries is None:
-            dlls = {}
+            dlls: dict[str, list[str]] = {}
             for line in self._file("libraries.tsv").splitlines():
                 dll, _, package = line.partition("\t")
                 if not dll or not package:
@@ -237,23 +245,23 @@ class QtRecord(BuiltTree):
                                                          version, sorted(dlls[package]))
         return self._libraries
 
-    def library_of_dll(self, name):
+    def library_of_dll(self, name: str) -> LibraryRecord | None:
         """The library whose DLL NAME is; None for a Qt binary."""
         return next((library for library in self.libraries().values()
                      if name in library.dlls), None)
 
-    def shipped_binaries(self, shipped):
+    def shipped_binaries(self, shipped: Collection[str]) -> set[str]:
         """The recorded binaries among the files a folder ships (paths in the folder):
         Qt's DLLs sit at its top as in bin/, the plugins as under the prefix, and
         the entry point is linked into the program."""
         return ({f"bin/{path}" for path in shipped if "/" not in path} | set(shipped)
                 | {"lib/libQt6EntryPoint.a"})
 
-    def tree(self, part_id):
+    def tree(self, part_id: str) -> PackageTree:
         """What a part was compiled from: a library's record, or Qt's for Qt's parts."""
         return self.libraries().get(part_id, self)
 
-    def _file(self, name):
+    def _file(self, name: str) -> str:
         path = self.root / name
         try:
             text = path.read_text(encoding="utf-8")
@@ -263,7 +271,7 @@ class QtRecord(BuiltTree):
             raise ReleaseError(f"{path} is empty; {REBUILD}")
         return text
 
-    def attributions(self):
+    def attributions(self) -> list[Attribution]:
         if self._attributions is None:
             self._attributions = []
             for path in sorted((self.attribution_root / "src").rglob("qt_attribution.json")):
@@ -281,7 +289,7 @@ class QtRecord(BuiltTree):
                                    f"{REBUILD}")
         return self._attributions
 
-    def own_sources(self, binary):
+    def own_sources(self, binary: str) -> set[str]:
         """The sources of the binary itself: what it read less the Qt libraries it links.
 
         A binary's build reads the headers of the libraries it links against;
@@ -295,13 +303,13 @@ class QtRecord(BuiltTree):
                 linked |= self.built_from(other)
         return everything - linked
 
-    def spdx(self, source):
+    def spdx(self, source: str) -> str:
         return spdx_line(self.root / "tree" / source)
 
-    def configure_options(self):
+    def configure_options(self) -> list[str]:
         return self._file("configure-options.txt").split()
 
-    def feature(self, name):
+    def feature(self, name: str) -> bool | None:
         """A Qt feature's state as configured: True, False, or None if unnamed."""
         options = self.configure_options()
         if f"-no-feature-{name}" in options:
@@ -310,7 +318,8 @@ class QtRecord(BuiltTree):
             return True
         return None
 
-    def patches(self):
+    def patches(self) -> dict[str, str]:
+
         """The patches the build applied, in order: name -> text."""
         if self._patches is None:
             series = self._file("patches/series").split()

@@ -20,9 +20,14 @@ import json
 import re
 from dataclasses import dataclass
 from pathlib import Path
+from typing import Any
 
 from . import bom as bom_file, triage
 from .errors import ReleaseError
+from .jsonfile import JsonObject
+
+# A version as version_key orders it.
+VersionKey = tuple[tuple[int, int] | tuple[int, str], ...]
 
 
 @dataclass(frozen=True)
@@ -38,16 +43,17 @@ class Match:
     id: str
     part: str
     how: str
-    modules: tuple = ()     # the Qt modules the record names, if it names any
+    modules: tuple[str, ...] = ()     # the Qt modules the record names, if it names any
 
 
-def version_key(version):
+def version_key(version: str) -> VersionKey:
     """A version as a tuple that orders 1.2.13 before 1.3 and 10.40 after 10.34."""
     return tuple((0, int(piece)) if piece.isdigit() else (1, piece)
                  for piece in re.findall(r"\d+|[a-zA-Z]+", version))
 
 
-def within(version, start="0", start_included=True, end=None, end_included=False):
+def within(version: str, start: str = "0", start_included: bool = True, end: str | None = None,
+           end_included: bool = False) -> bool:
     """Whether VERSION lies in the range; a start of 0 or * is no start, no end no end."""
     key = version_key(version)
     if start not in ("", "0", "*"):
@@ -59,7 +65,7 @@ def within(version, start="0", start_included=True, end=None, end_included=False
     return True
 
 
-def cpe_fields(cpe):
+def cpe_fields(cpe: object) -> tuple[str, str, str] | None:
     """(vendor, product, version) of a CPE 2.3 name; None for anything else."""
     fields = cpe.split(":") if isinstance(cpe, str) else []
     if len(fields) < 6 or fields[:2] != ["cpe", "2.3"]:
@@ -67,7 +73,7 @@ def cpe_fields(cpe):
     return fields[3].lower(), fields[4].lower(), fields[5]
 
 
-def identities(bom):
+def identities(bom: JsonObject) -> list[Identity]:
     """Each part's CPE vendor, product and version, as the bill of materials publishes them."""
     found = []
     for component in bom["components"]:
@@ -82,7 +88,7 @@ def identities(bom):
     return found
 
 
-def cpe_nodes(record):
+def cpe_nodes(record: JsonObject) -> list[JsonObject]:
     """The CPE applicability nodes of a CVE JSON 5 record or of an NVD 2.0 item."""
     if "cveMetadata" in record:
         configurations = record.get("containers", {}).get("cna", {}).get("cpeApplicability", [])
@@ -91,7 +97,7 @@ def cpe_nodes(record):
     return [node for configuration in configurations for node in configuration.get("nodes", [])]
 
 
-def cpe_match(record, identity):
+def cpe_match(record: JsonObject, identity: Identity) -> str | None:
     """How the record's CPE applicability takes in the part, or None."""
     for node in cpe_nodes(record):
         if node.get("negate"):
@@ -116,7 +122,7 @@ def cpe_match(record, identity):
     return None
 
 
-def covers(entry, version):
+def covers(entry: JsonObject, version: str) -> bool:
     """Whether one version entry of an affected product takes in VERSION."""
     end = entry.get("lessThan") or entry.get("lessThanOrEqual")
     if end:
@@ -124,12 +130,12 @@ def covers(entry, version):
     return version_key(entry.get("version", "")) == version_key(version)
 
 
-def affected_match(record, identity):
+def affected_match(record: JsonObject, identity: Identity) -> str | None:
     """How the record's affected entries take in the part, or None: a version entry
     with the status affected that covers the part's version, or a default status of
     affected where no entry covers it."""
     containers = record.get("containers", {})
-    entries = list(containers.get("cna", {}).get("affected", []))
+    entries: list[JsonObject] = list(containers.get("cna", {}).get("affected", []))
     for adp in containers.get("adp", []):
         entries += adp.get("affected", [])
     for entry in entries:
@@ -148,16 +154,17 @@ def affected_match(record, identity):
     return None
 
 
-def record_id(record):
+def record_id(record: JsonObject) -> str | None:
+    """The id of a published record; None for one rejected or not yet published."""
     if "cveMetadata" in record:
         metadata = record["cveMetadata"]
-        return metadata.get("cveId", "?") if metadata.get("state") == "PUBLISHED" else None
+        return str(metadata.get("cveId", "?")) if metadata.get("state") == "PUBLISHED" else None
     item = record.get("cve", record)
     status = item.get("vulnStatus", "")
-    return None if status == "Rejected" else item.get("id")
+    return None if status == "Rejected" or not item.get("id") else str(item["id"])
 
 
-def matches(record, identities_):
+def matches(record: JsonObject, identities_: list[Identity]) -> list[Match]:
     """The parts a published record matches, with how."""
     flaw_id = record_id(record)
     if flaw_id is None:
@@ -171,7 +178,7 @@ def matches(record, identities_):
     return found
 
 
-def record_modules(record, identity):
+def record_modules(record: JsonObject, identity: Identity) -> tuple[str, ...]:
     """The modules the record names for the part's version (Qt's records name them):
     those of its affected entries that take the version in, or, where none does
     (a match by CPE alone), those of all its entries."""
@@ -184,12 +191,12 @@ def record_modules(record, identity):
                          for module in entry.get("modules", [])}))
 
 
-def scan(folder, identities_):
+def scan(folder: str | Path, identities_: list[Identity]) -> tuple[list[Match], int]:
     """Every match of every record under FOLDER."""
     paths = sorted(Path(folder).rglob("CVE-*.json"))
     if not paths:
         raise ReleaseError(f"{folder} holds no CVE records (CVE-*.json)")
-    found = []
+    found: list[Match] = []
     for path in paths:
         try:
             record = json.loads(path.read_text(encoding="utf-8"))
@@ -199,7 +206,7 @@ def scan(folder, identities_):
     return found, len(paths)
 
 
-def answered(data):
+def answered(data: triage.Data) -> dict[tuple[str, str], triage.Flaw]:
     """(id, part) -> the flaw that answers it, by its id and by its aliases."""
     known = {}
     for flaw in data.flaws:
@@ -208,7 +215,7 @@ def answered(data):
     return known
 
 
-def contradiction(flaw, match):
+def contradiction(flaw: triage.Flaw, match: Match) -> str | None:
     """Why the record contradicts the answer, or None: an answer that the flaw is in
     Qt modules not built must name the record's own modules, none of them built."""
     if flaw.way is not triage.Way.MODULES or not match.modules:
@@ -222,7 +229,9 @@ def contradiction(flaw, match):
     return None
 
 
-def report(cve_list, bom_path, data):
+def report(cve_list: str | Path, bom_path: str | Path, data: triage.Data
+           ) -> tuple[list[str], int]:
+
     """(lines, how many matching records are unanswered or contradicted)."""
     bom = bom_file.read(bom_path)
     found, count = scan(cve_list, identities(bom))
@@ -241,9 +250,10 @@ def report(cve_list, bom_path, data):
         else:
             lines.append(f"answered     {match.id:16} {match.part:26} {match.how}")
     matched = {(m.id, m.part) for m in found}
-    for flaw in data.flaws:
-        if not any((flaw_id, flaw.part) in matched for flaw_id in (flaw.id, *flaw.aliases)):
-            lines.append(f"not matched  {flaw.id:16} {flaw.part:26} listed, but no record "
+    for listed in data.flaws:
+        if not any((flaw_id, listed.part) in matched
+                   for flaw_id in (listed.id, *listed.aliases)):
+            lines.append(f"not matched  {listed.id:16} {listed.part:26} listed, but no record "
                          "read here matches it")
     lines.append(f"{count} records read, {len(found)} matches, {wrong} unanswered or "
                  "contradicted")

@@ -6,21 +6,24 @@ alternatives of that tree.
 """
 
 import functools
+from collections.abc import Sequence
+from typing import Any
 
 from .errors import ReleaseError
 
 
 @functools.cache
-def _licensing():
+def _licensing() -> tuple[Any, type[Exception]]:
     try:
         import license_expression
     except ImportError:
         raise ReleaseError("python3-license-expression is missing: install Debian's "
                            "python3-license-expression") from None
-    return license_expression.get_spdx_licensing(), license_expression.ExpressionError
+    error: type[Exception] = license_expression.ExpressionError
+    return license_expression.get_spdx_licensing(), error
 
 
-def parse(expression):
+def parse(expression: str) -> Any:
     """The parsed expression; identifiers outside the SPDX list must be LicenseRef-."""
     licensing, expression_error = _licensing()
     try:
@@ -36,14 +39,14 @@ def parse(expression):
     return parsed
 
 
-def identifiers(expression):
+def identifiers(expression: str) -> list[str]:
     """Every identifier the expression names, licences and exceptions, in order."""
     return list(dict.fromkeys(_licensing()[0].license_keys(parse(expression))))
 
 
-def licences(expression):
+def licences(expression: str) -> list[str]:
     """The licences the expression names, without the exceptions to them."""
-    found = []
+    found: list[str] = []
     for symbol in _licensing()[0].license_symbols(parse(expression), decompose=False):
         key = symbol.license_symbol.key if hasattr(symbol, "license_symbol") else symbol.key
         if key not in found:
@@ -51,7 +54,7 @@ def licences(expression):
     return found
 
 
-def choose(expression, preferred):
+def choose(expression: str, preferred: Sequence[str]) -> str:
     """The alternative the program takes: among the expression's alternatives (its
     disjunctive normal form) those whose every licence is in PREFERRED, the one
     whose least preferred licence comes first. An expression without a choice is
@@ -60,7 +63,7 @@ def choose(expression, preferred):
     alternatives = licensing.dnf(parse(expression))
     if not isinstance(alternatives, licensing.OR):
         return expression
-    ranked = []
+    ranked: list[tuple[int, str]] = []
     for alternative in alternatives.args:
         keys = licensing.license_keys(alternative)
         if all(key in preferred for key in keys):
@@ -70,7 +73,8 @@ def choose(expression, preferred):
     return min(ranked)[1]
 
 
-def is_exception(identifier):
+def is_exception(identifier: str) -> bool:
+
     """Whether an identifier is an exception to a licence (GCC-exception-3.1), not a licence."""
     symbol = _licensing()[0].known_symbols.get(identifier)
     return bool(symbol is not None and symbol.is_exception)

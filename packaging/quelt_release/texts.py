@@ -3,9 +3,10 @@
 from pathlib import Path
 
 from .errors import ReleaseError
+from .model import PartsList
 
 
-def write(release, folder):
+def write(release: PartsList, folder: str | Path) -> None:
     """Every licence text of the parts list, copied with Windows line ends."""
     folder = Path(folder)
     if not folder.is_dir():

@@ -38,16 +38,20 @@ A claim the record does not bear out fails, with a one-line message.
 """
 
 import enum
+import functools
 import io
 import lzma
 import re
 import tarfile
+from collections.abc import Callable, Collection
 from dataclasses import dataclass
 from pathlib import Path
+from typing import Any
 
 from . import jsonfile
 from .errors import ReleaseError
-from .record import patch_cves
+from .jsonfile import JsonObject
+from .record import PackageTree, QtRecord, patch_cves
 
 PACKAGING = Path(__file__).resolve().parent.parent
 DATA = PACKAGING / "vulnerabilities.json"
@@ -85,26 +89,27 @@ class Flaw:
     part: str
     source: str
     way: Way
-    argument: object
-    aliases: tuple = ()
+    # As the list gives it, by way: a name or line, a list of names, or an object.
+    argument: str | list[str] | JsonObject
+    aliases: tuple[str, ...] = ()
 
 
 @dataclass(frozen=True)
 class Analysis:
     state: State
     detail: str
-    justification: Justification = None
+    justification: Justification | None = None
     patch: str = ""          # our patch that fixes it
-    debian_patch: tuple = ()  # Debian's patches that fix it
+    debian_patch: tuple[str, ...] = ()  # Debian's patches that fix it
 
 
 @dataclass
 class Data:
-    identifiers: dict
-    flaws: list
+    identifiers: dict[str, dict[str, str]]   # part -> {"cpe": ..., "purl": ...}
+    flaws: list[Flaw]
 
 
-def load(path=DATA):
+def load(path: str | Path = DATA) -> Data:
     data = jsonfile.read(path, "the list of known flaws", DATA_MADE_BY)
     where = f"the list of known flaws {path}"
     identifiers = jsonfile.field(data, "identifiers", dict, where)
@@ -122,7 +127,7 @@ def load(path=DATA):
     return Data(identifiers, flaws)
 
 
-def debian_series(tree):
+def debian_series(tree: PackageTree) -> set[str]:
     """The patch names of the series file of a part's Debian source package."""
     archives = [name for name in tree.source_files if ".debian.tar." in name]
     if len(archives) != 1:
@@ -133,18 +138,21 @@ def debian_series(tree):
         if archives[0].endswith(".xz"):
             raw = lzma.decompress(raw)
         with tarfile.open(fileobj=io.BytesIO(raw)) as archive:
-            series = archive.extractfile("debian/patches/series").read().decode()
+            member = archive.extractfile("debian/patches/series")
+            if member is None:
+                raise KeyError("debian/patches/series is no file")
+            series = member.read().decode()
     except (lzma.LZMAError, tarfile.TarError, KeyError, AttributeError) as error:
         raise ReleaseError(f"{archives[0]} holds no readable debian/patches/series: "
                            f"{error}") from None
     return {line.split("#")[0].strip() for line in series.splitlines()} - {""}
 
 
-def hunks(diff_text):
+def hunks(diff_text: str) -> list[tuple[str, list[str]]]:
     """Each hunk of a unified diff as (path, the lines it changes as they were)."""
-    found = []
-    path = None
-    old = None
+    found: list[tuple[str | None, list[str]]] = []
+    path: str | None = None
+    old: list[str] | None = None
     for line in diff_text.splitlines():
         if line.startswith("--- "):
             path = None
@@ -158,9 +166,10 @@ def hunks(diff_text):
             old.append(line[1:])
         elif old is not None and line == "":
             old.append("")
-    if not found or any(path is None for path, _ in found):
+    named = [(path, lines) for path, lines in found if path is not None]
+    if not found or len(named) != len(found):
         raise ReleaseError("the fix is no unified diff with file names")
-    return found
+    return named
 
 
 # The Qt built: Debian's qtbase source package, and the modules it holds.
@@ -170,7 +179,7 @@ QTBASE_MODULES = {"qtbase", "qtcore", "qtgui", "qtwidgets", "qtnetwork", "qtxml"
                   "qttest"}
 
 
-def normal_module(name):
+def normal_module(name: str) -> str:
     """A Qt module as its repository or its name gives it: "Qt SVG" and "qtsvg" alike."""
     return re.sub(r"[^a-z0-9]", "", name.lower())
 
@@ -180,7 +189,7 @@ PROGRAM_SOURCE = PACKAGING.parent
 PROGRAM_FOLDERS = ("score", "controls", "mainwindow")
 
 
-def program_sources():
+def program_sources() -> list[Path]:
     found = [PROGRAM_SOURCE / "main.cpp"]
     for folder in PROGRAM_FOLDERS:
         found += sorted((PROGRAM_SOURCE / folder).glob("*.[ch]*"))
@@ -192,7 +201,7 @@ _CODE_NOISE = re.compile(r"""^[ \t]*#[ \t]*include[^\n]*|//[^\n]*|/\*.*?\*/|"""
                          re.DOTALL | re.MULTILINE)
 
 
-def code_only(text):
+def code_only(text: str) -> str:
     """C or C++ source without its includes, comments and string and character literals.
 
     An include names a header, not what is used of it; Qt's own headers are
@@ -200,14 +209,14 @@ def code_only(text):
     return _CODE_NOISE.sub(" ", text)
 
 
-def name_pattern(name):
+def name_pattern(name: str) -> str:
     """NAME as a whole name: not part of a longer word at an edge that is a letter,
     digit or underscore ("bitset<" is found in "std::bitset<8>", "crc32" not in "crc32_z")."""
     return ((r"(?<!\w)" if re.match(r"\w", name) else "") + re.escape(name) +
             (r"(?!\w)" if re.search(r"\w$", name) else ""))
 
 
-def holds_lines(lines, wanted):
+def holds_lines(lines: list[str], wanted: list[str]) -> bool:
     """Whether LINES hold WANTED, one after the other."""
     return any(lines[i:i + len(wanted)] == wanted for i in range(len(lines) - len(wanted) + 1))
 
@@ -215,25 +224,26 @@ def holds_lines(lines, wanted):
 class Triage:
     """The analysis of every listed flaw, checked against the Qt record."""
 
-    def __init__(self, data, record, shipped=None):
+    def __init__(self, data: Data, record: QtRecord, shipped: Collection[str] | None = None
+                 ) -> None:
         self.data = data
         self.record = record
-        self._debian_series = {}
+        self._debian_series: dict[str, set[str]] = {}
         # The recorded binaries the release ships; all of them where not known.
         self.binaries = record.shipped_binaries(shipped) if shipped is not None else None
 
-    def trees(self, but=None):
+    def trees(self, but: str | None = None) -> list[tuple[str, PackageTree]]:
         """What the shipped binaries were compiled from: (name, tree) for Qt and each
         library, but the one named BUT."""
-        found = [(self.record.source_package, self.record)]
+        found: list[tuple[str, PackageTree]] = [(self.record.source_package, self.record)]
         found += sorted(self.record.libraries().items())
         return [(name, tree) for name, tree in found if name != but]
 
-    def analysis(self, flaw):
-        check = getattr(self, f"_{flaw.way.name.lower()}")
+    def analysis(self, flaw: Flaw) -> Analysis:
+        check: Callable[[Flaw, Any], Analysis] = getattr(self, f"_{flaw.way.name.lower()}")
         return check(flaw, flaw.argument)
 
-    def _patch(self, flaw, name):
+    def _patch(self, flaw: Flaw, name: str) -> Analysis:
         patches = self.record.patches()
         if name not in patches:
             raise ReleaseError(f"{flaw.id}: its patch {name} is not among those the Qt build "
@@ -244,8 +254,8 @@ class Triage:
                                         "source, which the Qt for Windows build applies.",
                         patch=name)
 
-    def _debian_patch(self, flaw, names):
-        names = [names] if isinstance(names, str) else list(names)
+    def _debian_patch(self, flaw: Flaw, named: str | list[str]) -> Analysis:
+        names = [named] if isinstance(named, str) else list(named)
         tree = self.record.tree(flaw.part)
         if tree.source_package not in self._debian_series:
             self._debian_series[tree.source_package] = debian_series(tree)
@@ -258,7 +268,7 @@ class Triage:
                                         f"{tree.debian_version}, which the Windows files are "
                                         "built from.", debian_patch=tuple(names))
 
-    def _code(self, flaw, paths):
+    def _code(self, flaw: Flaw, paths: list[str]) -> Analysis:
         present = [f"{source} in {binary}" for path in paths
                    for source, binary in self.record.tree(flaw.part).compiled(path)[:1]]
         if present:
@@ -268,7 +278,7 @@ class Triage:
                                             "binary, as the build's record of their sources "
                                             "shows.", Justification.CODE_NOT_PRESENT)
 
-    def _feature(self, flaw, name):
+    def _feature(self, flaw: Flaw, name: str) -> Analysis:
         if self.record.feature(name) is not False:
             raise ReleaseError(f"{flaw.id}: said to be in the Qt feature {name}, which the Qt "
                                "for Windows build does not switch off")
@@ -276,7 +286,7 @@ class Triage:
                                             f"{name} (-no-feature-{name}).",
                         Justification.CODE_NOT_PRESENT)
 
-    def _fix(self, flaw, fix):
+    def _fix(self, flaw: Flaw, fix: JsonObject) -> Analysis:
         diff = PACKAGING / fix["diff"]
         try:
             text = diff.read_text(encoding="utf-8", errors="replace")
@@ -299,7 +309,7 @@ class Triage:
                                             f"as compiled ({where}): the flawed code came in a "
                                             "later version.", Justification.CODE_NOT_PRESENT)
 
-    def _modules(self, flaw, modules):
+    def _modules(self, flaw: Flaw, modules: list[str]) -> Analysis:
         built = [m for m in modules if normal_module(m) in QTBASE_MODULES]
         if not modules or built:
             raise ReleaseError(f"{flaw.id}: said to be in Qt modules not built, but "
@@ -312,19 +322,21 @@ class Triage:
                                             f"(Debian's {QTBASE_SOURCE}).",
                         Justification.CODE_NOT_PRESENT)
 
-    def _unused(self, flaw, unused):
+    def _unused(self, flaw: Flaw, unused: JsonObject) -> Analysis:
         names = unused["names"]
         folder = unused["in"].rstrip("/") + "/" if unused.get("in") else None
         pattern = re.compile("|".join(map(name_pattern, names)))
         # A library's flaw is reached from outside it: its own files do not count.
         own = flaw.part if flaw.part in self.record.libraries() else None
-        sources = [(source if tree is self.record else f"{name}: {source}",
-                    lambda source=source, tree=tree: tree.compiled_text(source))
-                   for name, tree in self.trees(but=own)
-                   for source in tree.compiled_sources(self.binaries)
-                   if not (tree is self.record and folder and source.startswith(folder))]
+        # Each source with how to read it, read only as far as the search goes.
+        sources: list[tuple[str, Callable[[], str | None]]] = [
+            (source if tree is self.record else f"{name}: {source}",
+             functools.partial(tree.compiled_text, source))
+            for name, tree in self.trees(but=own)
+            for source in tree.compiled_sources(self.binaries)
+            if not (tree is self.record and folder and source.startswith(folder))]
         sources += [(path.relative_to(PROGRAM_SOURCE).as_posix(),
-                     lambda path=path: path.read_text(encoding="utf-8", errors="replace"))
+                     functools.partial(path.read_text, encoding="utf-8", errors="replace"))
                     for path in program_sources()]
         for source, text in sources:
             found = pattern.search(code_only(text() or ""))
@@ -340,16 +352,16 @@ class Triage:
                                             f"Qt for Windows{outside}{shipped} uses.",
                         Justification.CODE_NOT_REACHABLE)
 
-    def _environment(self, flaw, why):
+    def _environment(self, flaw: Flaw, why: str) -> Analysis:
         return Analysis(State.NOT_AFFECTED, why, Justification.REQUIRES_ENVIRONMENT)
 
-    def _not_reached(self, flaw, why):
+    def _not_reached(self, flaw: Flaw, why: str) -> Analysis:
         return Analysis(State.NOT_AFFECTED, why, Justification.CODE_NOT_REACHABLE)
 
-    def _in_triage(self, flaw, why):
+    def _in_triage(self, flaw: Flaw, why: str) -> Analysis:
         return Analysis(State.IN_TRIAGE, why)
 
-    def identifiers(self, part_id, version, qt_source=""):
+    def identifiers(self, part_id: str, version: str, qt_source: str = "") -> dict[str, str]:
         """The CPE and purl of a part at its version, with QT_SOURCE the purl of the
         Qt source it comes in; fails for a part without."""
         ids = self.data.identifiers.get(part_id)
@@ -362,14 +374,15 @@ class Triage:
                 for key, value in ids.items()}
 
 
-def advisory_source(flaw_id):
+def advisory_source(flaw_id: str) -> dict[str, str]:
     """Where a flaw is published: the NVD for a CVE, GitHub for an advisory of its own."""
     if flaw_id.startswith("GHSA-"):
         return {"name": "GitHub", "url": f"https://github.com/advisories/{flaw_id}"}
     return {"name": "NVD", "url": f"https://nvd.nist.gov/vuln/detail/{flaw_id}"}
 
 
-def report(data, record, shipped=None):
+def report(data: Data, record: QtRecord, shipped: Collection[str] | None = None) -> str:
+
     """One line a flaw: its part, where it stands, why."""
     triage = Triage(data, record, shipped)
     lines = []

@@ -9,6 +9,7 @@ file, and a rebuild). It asks the network, so it is for a maintainer, not CI.
 
 import re
 import subprocess
+from collections.abc import Callable, Sequence
 from pathlib import Path
 
 from . import debian
@@ -17,13 +18,13 @@ from .errors import ReleaseError
 SOURCES = Path(__file__).resolve().parent.parent / "windows-sources.txt"
 
 
-def origins(path=SOURCES):
+def origins(path: str | Path = SOURCES) -> dict[str, str]:
     """Debian source package -> the version the Windows files are built from."""
     try:
         lines = Path(path).read_text(encoding="utf-8").splitlines()
     except FileNotFoundError:
         raise ReleaseError(f"{path} is missing") from None
-    found = {}
+    found: dict[str, str] = {}
     for line in lines:
         fields = line.split("#", 1)[0].split()
         if not fields:
@@ -36,7 +37,7 @@ def origins(path=SOURCES):
     return found
 
 
-def offered(package, apt_options=()):
+def offered(package: str, apt_options: Sequence[str] = ()) -> list[str]:
     """The versions of a Debian source package apt's source lists hold now."""
     try:
         result = subprocess.run(["apt-cache", *apt_options, "showsrc", "--only-source", package],
@@ -49,7 +50,9 @@ def offered(package, apt_options=()):
     return versions
 
 
-def compare(taken, offered_versions):
+def compare(taken: dict[str, str], offered_versions: Callable[[str], list[str]]
+            ) -> list[tuple[str, str, list[str]]]:
+
     """(package, taken version, newer versions offered), one a package."""
     return [(package, version, sorted(v for v in offered_versions(package)
                                       if debian.newer(v, version)))

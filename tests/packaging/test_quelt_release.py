@@ -13,6 +13,7 @@ Every guard of the package has a case here that fails without it.
 """
 
 import contextlib
+import dataclasses
 import io
 import json
 import lzma
@@ -25,10 +26,10 @@ import zipfile
 from pathlib import Path
 from unittest import mock
 
-from quelt_release import (__main__ as cli, bom, check, debian, installer, jsonfile, notices,
+from quelt_release import (cli, bom, check, debian, installer, jsonfile, notices,
                            records, spdx, texts, trace, triage, updates, validate)
 from quelt_release.errors import ReleaseError
-from quelt_release.model import PROGRAM_COPYRIGHT, Release
+from quelt_release.model import PROGRAM_COPYRIGHT, PartsList
 from quelt_release.record import QtRecord, spdx_line
 
 ROOT = Path(__file__).resolve().parents[2]
@@ -252,7 +253,7 @@ class LicenceTest(Fixture):
     def test_the_parts_list_reads_back_as_written(self):
         release = self.trace()
         release.save(self.work / "parts.json")
-        again = Release.load(self.work / "parts.json")
+        again = PartsList.load(self.work / "parts.json")
         self.assertEqual(again, release)
         self.assertEqual(notices.text(again), notices.text(release))
 
@@ -272,7 +273,7 @@ class LicenceTest(Fixture):
                   json.dumps({k: v for k, v in entry.items() if v is not None}))
 
         def debian_part(**fields):
-            patched = {**trace.DEBIAN_PARTS["mingw-w64-x86-64-dev"], **fields}
+            patched = dataclasses.replace(trace.DEBIAN_PARTS["mingw-w64-x86-64-dev"], **fields)
             stub = mock.patch.dict(trace.DEBIAN_PARTS, {"mingw-w64-x86-64-dev": patched})
             stub.start()
             self.addCleanup(stub.stop)
@@ -443,39 +444,39 @@ class LicenceTest(Fixture):
         self.assertTrue(page.startswith("\ufeffMIT License\r\n"))
         self.assertIn("  - Data Compression Library (zlib) 1.2.13: Zlib\r\n", page)
         cases = [
-            ("no parts list", lambda: Release.load(self.work / "none.json"),
+            ("no parts list", lambda: PartsList.load(self.work / "none.json"),
              "the parts list .* is missing: quelt_release trace"),
             ("a parts list of another shape",
-             lambda: Release.load(write(self.work / "bad.json", '{"qt": {}}')),
+             lambda: PartsList.load(write(self.work / "bad.json", '{"qt": {}}')),
              "is not as quelt_release writes it"),
             ("a parts list naming no part",
-             lambda: Release.load(write(self.work / "bad.json", json.dumps(
+             lambda: PartsList.load(write(self.work / "bad.json", json.dumps(
                  {**json.loads((self.work / "parts.json").read_text()), "parts": {}}))),
              "lists no files or no parts"),
             ("a text that is no file",
-             lambda: Release.load(write(self.work / "bad.json", json.dumps(
+             lambda: PartsList.load(write(self.work / "bad.json", json.dumps(
                  {**json.loads((self.work / "parts.json").read_text()),
                   "files": {"a.dll": {"parts": ["qt6-base"], "licence": "MIT"}}}))),
              "its licence text .* is no file"),
             ("a file of a part that is none",
-             lambda: Release.load(write(self.work / "bad.json", json.dumps(
+             lambda: PartsList.load(write(self.work / "bad.json", json.dumps(
                  {**json.loads((self.work / "parts.json").read_text()),
                   "files": {"a.dll": {"parts": ["qt6-base/png"], "licence": "MIT"}}}))),
              "a.dll belongs to qt6-base/png, which is no part"),
             ("a file of no part",
-             lambda: Release.load(write(self.work / "bad.json", json.dumps(
+             lambda: PartsList.load(write(self.work / "bad.json", json.dumps(
                  {**json.loads((self.work / "parts.json").read_text()),
                   "files": {"a.dll": {"parts": [], "licence": "MIT"}}}))),
              "a.dll belongs to no part"),
             ("a parts list that cannot be read",
-             lambda: Release.load(self.work), "cannot be read"),
-            ("notices without Qt", lambda: notices.text(Release(
+             lambda: PartsList.load(self.work), "cannot be read"),
+            ("notices without Qt", lambda: notices.text(PartsList(
                 "1.0.0", release.qt, {k: v for k, v in release.parts.items() if k != "qt6-base"},
                 {})), "the parts list names no Qt"),
             ("texts into no folder", lambda: texts.write(release, self.work / "none"),
              "folder .*none is missing"),
             ("a text of unknown source",
-             lambda: texts.write(Release(release.program_version, release.qt, {
+             lambda: texts.write(PartsList(release.program_version, release.qt, {
                  "x": trace.Part("x", trace.Kind.PROGRAM, "x", "1", "MIT", "s", "o",
                                  texts=[trace.Text("LICENSE.txt", "MIT", ("MIT",))])}, {}),
                  self.deploy), "says not where LICENSE.txt is copied from"),
@@ -500,7 +501,7 @@ class LicenceTest(Fixture):
     @staticmethod
     def with_freetype(release, version):
         part = release.parts["qt6-base/zlib"]
-        changed = Release(release.program_version, release.qt, dict(release.parts),
+        changed = PartsList(release.program_version, release.qt, dict(release.parts),
                           release.files)
         changed.parts["qt6-base/freetype"] = type(part)(**{**vars(part), "id": "qt6-base/freetype",
                                                           "version": version})
@@ -722,7 +723,7 @@ class ReleaseFixture(Fixture):
         write(self.png_source / "debian/changelog",
               "libpng1.6 (1.6.48-1+deb13u6) trixie-security; urgency=medium\n")
         write(self.png_source / "debian/patches/series", "CVE-2026-46675.patch\n")
-        self.release = check.Release(folder, folder / f"{name}.zip", folder / f"{name}-setup.exe",
+        self.release = check.ReleaseFolder(folder, folder / f"{name}.zip", folder / f"{name}-setup.exe",
                                      folder / "quelt-pontszamitas-1.0.0.cdx.json",
                                      folder / "qt6-base_6.4.2+dfsg-10.dsc",
                                      folder / "quelt-pontszamitas-1.0.0-source.tar.gz",

@@ -1,0 +1,170 @@
+"""The command line: one function a command, each reading its options and handing
+plain values to the module that does the work."""
+
+import argparse
+import sys
+from collections.abc import Callable, Sequence
+
+from . import (bom, check, debian, installer, jsonfile, notices, records, texts, trace, triage,
+               updates, validate)
+from .errors import ReleaseError
+from .model import PartsList
+from .record import QtRecord
+
+# What a command returns: the exit status.
+Command = Callable[[argparse.Namespace], int]
+
+
+def trace_command(args: argparse.Namespace) -> int:
+    made = trace.trace(args.deploy, trace.read_origins(args.origins), QtRecord(args.qt_prefix),
+                       args.program_licence, args.program_version, debian.owner)
+    made.save(args.parts)
+    return 0
+
+
+def texts_command(args: argparse.Namespace) -> int:
+    texts.write(PartsList.load(args.parts), args.deploy)
+    return 0
+
+
+def notices_command(args: argparse.Namespace) -> int:
+    notices.write(PartsList.load(args.parts), args.deploy)
+    return 0
+
+
+def installer_licence_command(args: argparse.Namespace) -> int:
+    installer.write(PartsList.load(args.parts), args.program_licence, args.output)
+    return 0
+
+
+def bom_command(args: argparse.Namespace) -> int:
+    release = PartsList.load(args.parts)
+    flaws = triage.Triage(triage.load(), QtRecord(args.qt_prefix), set(release.files))
+    # The .deb is built on another Debian than the Windows files (the Debian 13
+    # root): the release script says which.
+    made = bom.bill_of_materials(release, flaws, args.zip, args.installer, args.deb,
+                                 args.source, bom.source_date_epoch(),
+                                 args.deb_distro or bom.debian_release())
+    jsonfile.write(args.output, made)
+    return 0
+
+
+def validate_command(args: argparse.Namespace) -> int:
+    problems = validate.validate(args.bom)
+    if problems:
+        print("\n".join(f"{args.bom}: {problem}" for problem in problems), file=sys.stderr)
+        return 1
+    print(f"{args.bom}: valid CycloneDX 1.5")
+    return 0
+
+
+def check_command(args: argparse.Namespace) -> int:
+    problems, count = check.check(args.release)
+    if problems:
+        print("\n".join(f"release files: {problem}" for problem in problems), file=sys.stderr)
+        return 1
+    print(f"release files: {count} files in the zip and the installer, each in the bill "
+          "of materials with its licence; the notices are those of its parts; the Qt "
+          "source unpacks and matches; every flaw is answered and every fix named is in "
+          "the sources; SHA256SUMS holds")
+    return 0
+
+
+def triage_command(args: argparse.Namespace) -> int:
+    shipped = set(PartsList.load(args.parts).files) if args.parts else None
+    print(triage.report(triage.load(), QtRecord(args.qt_prefix), shipped))
+    return 0
+
+
+def records_command(args: argparse.Namespace) -> int:
+    lines, wrong = records.report(args.cve_list, args.bom, triage.load())
+    print("\n".join(lines))
+    return 1 if wrong else 0
+
+
+def updates_command(args: argparse.Namespace) -> int:
+    options: list[str] = args.apt_option
+    found = updates.compare(updates.origins(),
+                            lambda package: updates.offered(package, options))
+    stale = False
+    for package, taken, newer_versions in found:
+        if newer_versions:
+            stale = True
+            print(f"{package}: built from {taken}; Debian now offers "
+                  f"{', '.join(newer_versions)}: take it in packaging/windows-sources.txt")
+        else:
+            print(f"{package}: built from {taken}, the newest Debian offers")
+    return 1 if stale else 0
+
+
+def parser() -> argparse.ArgumentParser:
+    commands = argparse.ArgumentParser(prog="quelt_release", description=__package__ and
+                                       sys.modules[__package__].__doc__)
+    sub = commands.add_subparsers(dest="command", required=True)
+
+    def command(name: str, run: Command, summary: str) -> argparse.ArgumentParser:
+        made = sub.add_parser(name, help=summary)
+        made.set_defaults(run=run)
+        return made
+
+    made = command("trace", trace_command, "the parts list of the Windows folder")
+    for option in ("deploy", "origins", "qt-prefix", "program-licence", "program-version",
+                   "parts"):
+        made.add_argument(f"--{option}", required=True)
+
+    made = command("texts", texts_command, "the licence texts, into the Windows folder")
+    made.add_argument("--parts", required=True)
+    made.add_argument("--deploy", required=True)
+
+    made = command("notices", notices_command, "THIRD-PARTY-NOTICES.txt, into the folder")
+    made.add_argument("--parts", required=True)
+    made.add_argument("--deploy", required=True)
+
+    made = command("installer-licence", installer_licence_command,
+                   "the installer's licence page")
+    for option in ("parts", "program-licence", "output"):
+        made.add_argument(f"--{option}", required=True)
+
+    made = command("bom", bom_command, "the release's bill of materials, with the triage")
+    for option in ("parts", "qt-prefix", "zip", "installer", "deb", "output"):
+        made.add_argument(f"--{option}", required=True)
+    made.add_argument("--source", action="append", default=[])
+    made.add_argument("--deb-distro", default="",
+                      help="the Debian release the .deb is built on, as debian-12")
+
+    made = command("validate", validate_command, "a bill of materials against CycloneDX 1.5")
+    made.add_argument("bom")
+
+    made = command("check", check_command, "the release files, from outside")
+    made.add_argument("release")
+
+    made = command("triage", triage_command, "where each known flaw stands")
+    made.add_argument("--qt-prefix", required=True)
+    made.add_argument("--parts", help="the parts list of the folder: only the binaries it "
+                                      "ships count (without it, every binary built)")
+
+    made = command("records", records_command,
+                   "the CVE records the release's identifiers match")
+    made.add_argument("--cve-list", required=True,
+                      help="a folder of CVE JSON 5 records or NVD 2.0 items, read whole")
+    made.add_argument("--bom", required=True, help="the release's bill of materials")
+
+    made = command("updates", updates_command, "newer Debian versions than those built")
+    made.add_argument("--apt-option", action="append", default=[],
+                      help="an option for apt-cache, such as -o Dir::State::Lists=...")
+    return commands
+
+
+def main(argv: Sequence[str] | None = None) -> int:
+    args = parser().parse_args(argv)
+    run: Command = args.run
+    return run(args)
+
+
+def run(argv: Sequence[str] | None = None) -> int:
+    """main, with a bad input said in one line and status 1 instead of a traceback."""
+    try:
+        return main(argv)
+    except (ReleaseError, OSError) as error:
+        print(f"quelt_release: {error}", file=sys.stderr)
+        return 1
