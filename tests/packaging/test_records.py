@@ -1,0 +1,154 @@
+"""Which CVE records match the release's identifiers, and whether each is answered."""
+
+import json
+import shutil
+import tempfile
+import unittest
+from pathlib import Path
+
+from quelt_release import bom, records, triage
+from quelt_release.errors import ReleaseError
+
+from fixture import write
+
+
+def cve_record(cve_id, affected=(), cpe_matches=(), state="PUBLISHED"):
+    """A CVE JSON 5 record with the given affected entries and CPE matches."""
+    return {"dataType": "CVE_RECORD", "cveMetadata": {"cveId": cve_id, "state": state},
+            "containers": {"cna": {"affected": list(affected), "cpeApplicability": [
+                {"nodes": [{"operator": "OR", "negate": False,
+                            "cpeMatch": list(cpe_matches)}]}]}}}
+
+
+class RecordsTest(unittest.TestCase):
+    """Which CVE records match the release's identifiers, and whether each is answered."""
+
+    def setUp(self):
+        self.work = Path(tempfile.mkdtemp(prefix="quelt-records-test."))
+        self.addCleanup(shutil.rmtree, self.work)
+        self.bom = write(self.work / "bom.json", json.dumps({
+            "metadata": {}, "dependencies": [], "components": [
+                {"bom-ref": "part:qt6-base", "cpe": "cpe:2.3:a:qt:qt:6.4.2:*:*:*:*:*:*:*"},
+                {"bom-ref": "part:qt6-base/pcre2",
+                 "cpe": "cpe:2.3:a:pcre:pcre2:10.40:*:*:*:*:*:*:*"},
+                {"bom-ref": "part:qt6-base/tinycbor", "purl": "pkg:github/intel/tinycbor"}]}))
+        self.cves = self.work / "cves"
+
+    def add(self, record, name=None):
+        flaw_id = record.get("cveMetadata", {}).get("cveId") or record.get("id")
+        write(self.cves / (name or f"{flaw_id}.json"), json.dumps(record))
+
+    def data(self, *flaws):
+        return triage.Data({}, [triage.Flaw(i, part, "t", way, arg)
+                                for i, part, way, arg in flaws])
+
+    def test_a_record_matches_by_its_ranges_and_cpes(self):
+        qt = {"vendor": "qt", "product": "Qt", "defaultStatus": "unaffected"}
+        cases = [
+            # (name, record, the parts it matches)
+            ("a range that takes the version in", cve_record("CVE-1", [
+                {**qt, "versions": [{"version": "5.0.0", "lessThan": "6.8.9",
+                                     "status": "affected"}]}]), ["qt6-base"]),
+            ("a range that ends before it", cve_record("CVE-2", [
+                {**qt, "versions": [{"version": "6.5.0", "lessThanOrEqual": "6.8.9",
+                                     "status": "affected"}]}]), []),
+            ("a range up to and with it", cve_record("CVE-3", [
+                {**qt, "versions": [{"version": "6.0", "lessThanOrEqual": "6.4.2",
+                                     "status": "affected"}]}]), ["qt6-base"]),
+            ("an unaffected range over an affected default", cve_record("CVE-4", [
+                {**qt, "defaultStatus": "affected", "versions": [
+                    {"version": "6.0.0", "lessThan": "6.6.0", "status": "unaffected"}]}]), []),
+            ("an affected default no named version overrides", cve_record("CVE-5", [
+                {"vendor": "FreeType", "product": "Qt", "defaultStatus": "affected",
+                 "versions": [{"version": "6.8.0", "lessThan": "6.9", "status": "affected"}]}]),
+             ["qt6-base"]),
+            ("a version named exactly", cve_record("CVE-6", [
+                {**qt, "versions": [{"version": "6.4.2", "status": "affected"}]}]),
+             ["qt6-base"]),
+            ("a version range of unknown status", cve_record("CVE-7", [
+                {**qt, "versions": [{"version": "0", "lessThan": "6.8.0", "status": "unknown"}]}]),
+             []),
+            ("a CPE range of another version order", cve_record("CVE-8", cpe_matches=[
+                {"vulnerable": True, "criteria": "cpe:2.3:a:pcre:pcre2:*:*:*:*:*:*:*:*",
+                 "versionStartIncluding": "10.34", "versionEndExcluding": "10.48"}]),
+             ["qt6-base/pcre2"]),
+            ("a CPE range starting after it", cve_record("CVE-9", cpe_matches=[
+                {"vulnerable": True, "criteria": "cpe:2.3:a:pcre:pcre2:*:*:*:*:*:*:*:*",
+                 "versionStartIncluding": "10.45", "versionEndExcluding": "10.48"}]), []),
+            ("a CPE range whose start it is, excluded", cve_record("CVE-10", cpe_matches=[
+                {"vulnerable": True, "criteria": "cpe:2.3:a:pcre:pcre2:*:*:*:*:*:*:*:*",
+                 "versionStartExcluding": "10.40"}]), []),
+            ("a CPE that is not vulnerable", cve_record("CVE-11", cpe_matches=[
+                {"vulnerable": False, "criteria": "cpe:2.3:a:qt:qt:*:*:*:*:*:*:*:*"}]), []),
+            ("another vendor's product of the same name", cve_record("CVE-12", cpe_matches=[
+                {"vulnerable": True, "criteria": "cpe:2.3:a:other:qt:*:*:*:*:*:*:*:*"}]), []),
+            ("a rejected record", cve_record("CVE-13", [
+                {**qt, "versions": [{"version": "0", "lessThan": "7", "status": "affected"}]}],
+                state="REJECTED"), []),
+            ("an NVD item", {"id": "CVE-14", "configurations": [{"nodes": [{"cpeMatch": [
+                {"vulnerable": True, "criteria": "cpe:2.3:a:qt:qt:*:*:*:*:*:*:*:*",
+                 "versionStartIncluding": "6.3.0", "versionEndExcluding": "6.5.1"}]}]}]},
+             ["qt6-base"]),
+        ]
+        identities = records.identities(json.loads(self.bom.read_text()))
+        for name, record, parts in cases:
+            with self.subTest(name):
+                self.assertEqual([m.part for m in records.matches(record, identities)], parts)
+
+    def test_the_report_names_what_is_not_answered(self):
+        self.add(cve_record("CVE-2026-1", [{"vendor": "qt", "product": "qt", "modules": ["qtsvg"],
+                                            "versions": [{"version": "6.0", "lessThan": "6.9",
+                                                          "status": "affected"}]}]))
+        self.add(cve_record("CVE-2026-2", [{"vendor": "qt", "product": "qt",
+                                            "modules": ["qtbase"],
+                                            "versions": [{"version": "6.0", "lessThan": "6.9",
+                                                          "status": "affected"}]}]))
+        self.add(cve_record("CVE-2026-3", cpe_matches=[
+            {"vulnerable": True, "criteria": "cpe:2.3:a:pcre:pcre2:*:*:*:*:*:*:*:*",
+             "versionEndExcluding": "10.48"}]))
+        self.add(cve_record("CVE-2026-4", [{"vendor": "qt", "product": "qt",
+                                            "modules": ["qtdeclarative"],
+                                            "versions": [{"version": "6.0", "lessThan": "6.9",
+                                                          "status": "affected"}]}]))
+        # Qt 5 Compat's in Qt 6, qtbase's only before Qt 6: qtbase 6.4.2 is not named.
+        self.add(cve_record("CVE-2026-5", [
+            {"vendor": "Qt", "product": "Qt", "modules": ["Qt5Compat (Core5Compat)"],
+             "versions": [{"version": "6.0.0", "lessThan": "6.8.8", "status": "affected"}]},
+            {"vendor": "Qt", "product": "Qt", "modules": ["qtbase"],
+             "versions": [{"version": "4.0.0", "lessThan": "6.0.0", "status": "affected"}]}]))
+        data = self.data(("CVE-2026-1", "qt6-base", triage.Way.MODULES, ["Qt SVG"]),
+                         ("CVE-2026-5", "qt6-base", triage.Way.MODULES,
+                          ["Qt5Compat (Core5Compat)"]),
+                         ("CVE-2026-2", "qt6-base", triage.Way.MODULES, ["qtsvg"]),
+                         ("CVE-2026-4", "qt6-base", triage.Way.MODULES, ["qtsvg"]),
+                         ("CVE-2099-9", "qt6-base", triage.Way.IN_TRIAGE, "t"))
+        lines, wrong = records.report(self.cves, self.bom, data)
+        text = "\n".join(lines)
+        self.assertRegex(text, r"answered +CVE-2026-1 ")
+        self.assertRegex(text, r"CONTRADICTED +CVE-2026-2 .*the record names qtbase, and qtbase "
+                               r"is built")
+        self.assertRegex(text, r"UNANSWERED +CVE-2026-3 +qt6-base/pcre2")
+        self.assertRegex(text, r"CONTRADICTED +CVE-2026-4 .*names the modules qtdeclarative")
+        self.assertRegex(text, r"answered +CVE-2026-5 ")
+        self.assertRegex(text, r"not matched +CVE-2099-9")
+        self.assertEqual(wrong, 3)
+        # Answered by an alias, as the list names a GitHub advisory's flaw.
+        aliased = triage.Data({}, [triage.Flaw("GHSA-x", "qt6-base/pcre2", "t",
+                                               triage.Way.IN_TRIAGE, "t", ("CVE-2026-3",))])
+        self.assertRegex("\n".join(records.report(self.cves, self.bom, aliased)[0]),
+                         r"answered +CVE-2026-3 ")
+
+    def test_bad_inputs_are_named(self):
+        with self.assertRaisesRegex(ReleaseError, "holds no CVE records"):
+            records.scan(self.cves, [])
+        write(self.cves / "CVE-2026-9.json", "{")
+        with self.assertRaisesRegex(ReleaseError, "CVE-2026-9.json is no CVE record"):
+            records.scan(self.cves, [])
+        with self.assertRaisesRegex(ReleaseError, "names no part with a CPE"):
+            records.identities({"components": [{"bom-ref": "part:x"}]})
+        with self.assertRaisesRegex(ReleaseError, "is no CPE 2.3 name"):
+            records.identities({"components": [{"bom-ref": "part:x", "cpe": "qt 6.4.2"}]})
+
+
+if __name__ == "__main__":
+    unittest.main()
