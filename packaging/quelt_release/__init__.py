@@ -15,7 +15,7 @@ on PYTHONPATH); the Windows build runs the first four in this order:
   records            the CVE records the release's identifiers match, each answered
   updates            Debian security fixes newer than the ones the Qt patches came from
 
-The Qt for Windows build records raw files only (scripts/windows.sh): what
+The Qt for Windows build records raw files only (scripts/lib/windows-qt.sh): what
 each Qt binary was compiled from, the files as compiled, Qt's attribution
 files, the configure options and the patches applied. What they mean is
 worked out here, so that a change here never rebuilds Qt. Every claim is

@@ -1,6 +1,7 @@
 """What the Qt for Windows build recorded beside the Qt: PREFIX/share/quelt-provenance.
 
-The build keeps raw files only (scripts/windows.sh, quelt_record_qt_build):
+The build keeps raw files only (scripts/lib/windows-qt.sh,
+quelt_record_qt_build):
   source/PACKAGE/  each Debian source package the build used: Qt's and those of
                    the libraries it is built against
   sources.txt    each of them: PACKAGE, Debian version, upstream version

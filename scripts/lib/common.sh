@@ -1,9 +1,9 @@
-# Shared by the run and test commands: install what is missing, then build.
-# Sourced, not run.
+# Shared by every command: install what is missing, build with a preset, run
+# under a virtual X server, run the test suites. Sourced, not run.
 
 set -euo pipefail
 
-QUELT_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+QUELT_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
 # Installs the Debian packages that are not there yet: as root directly,
 # otherwise through sudo where it exists; failing both, says what to run.
@@ -145,6 +145,8 @@ quelt_run_tests() {
     ctest --preset "$preset" -LE "$skipped" 2>&1 | tee "$log" || status=1
     quelt_xvfb env QT_QPA_PLATFORM=xcb \
         ctest --preset "$preset" -L 'ui|e2e' 2>&1 | tee -a "$log" || status=1
+    # CTest writes no totals a script can read but its summary line, "N% tests
+    # passed, F tests failed out of T", one a run: those lines are summed.
     local passed=0 failed=0 run_failed run_total
     while read -r run_failed run_total; do
         failed=$((failed + run_failed))

@@ -1,17 +1,13 @@
-# Shared by the Windows build and test commands: the Qt for Windows they build
-# against, and the Debian 13 root they run in. Sourced after common.sh, not run.
+# The recipe of the Qt for Windows and the libraries it is built against, and
+# the record kept beside it. Sourced after common.sh and debian13.sh, not run.
 #
-# Everything Windows is built and tried in a Debian 13 ("trixie") root, made
-# once into the cache: the Qt and the libraries it uses, each from its own
-# Debian 13 source package with Debian's patches, cross-compiled with Debian
-# 13's MinGW-w64 and built with Debian 13's host Qt tools (moc, uic, rcc of
-# the same Qt version); the program against them; and the tests under Debian
-# 13's Wine 10. So a Debian security update of any of them reaches the
-# Windows files with a rebuild. The Linux program and its .deb stay on the
-# machine's own Qt.
-
-# What the machine needs to make the root and run in it.
-QUELT_WINDOWS_PACKAGES=(debootstrap)
+# Everything Windows is built and tried in the Debian 13 ("trixie") root: the
+# Qt and the libraries it uses, each from its own Debian 13 source package
+# with Debian's patches, cross-compiled with Debian 13's MinGW-w64 and built
+# with Debian 13's host Qt tools (moc, uic, rcc of the same Qt version); the
+# program against them; and the tests under Debian 13's Wine 10. So a Debian
+# security update of any of them reaches the Windows files with a rebuild.
+# The Linux program and its .deb stay on the machine's own Qt.
 
 # The Debian 13 source packages the Windows Qt is built from: the libraries
 # Qt uses instead of its own copies, in the order they are built (each may
@@ -91,8 +87,6 @@ QUELT_HARFBUZZ_CONFIGURE=(-Dglib=disabled -Dgobject=disabled -Dcairo=disabled -D
                           -Dwasm=disabled -Dtests=disabled -Dintrospection=disabled
                           -Ddocs=disabled -Dutilities=disabled -Dbenchmark=disabled)
 
-QUELT_CACHE=${XDG_CACHE_HOME:-$HOME/.cache}/quelt-pontszamitas
-
 # Where the Windows Qt of these sources, options, patches and recipe lives;
 # the name changes with any of them, so a change builds a new one beside the
 # old. The recipe is hashed by its functions' bodies (declare -f), so moving
@@ -135,15 +129,6 @@ quelt_windows_qt() {
     fi
     install -D -m 644 /usr/share/qt6/translations/qtbase_hu.qm \
         "$QUELT_WINDOWS_QT/translations/qtbase_hu.qm"
-}
-
-# Stops unless this runs in the Debian 13 root (quelt_in_windows_root).
-quelt_need_debian13_root() {
-    if [ -z "${QUELT_IN_DEBIAN13:-}" ]; then
-        echo "The Windows build runs in the Debian 13 root: call it through" \
-             "quelt_in_windows_root." >&2
-        exit 1
-    fi
 }
 
 quelt_build_windows_qt() {
@@ -367,205 +352,4 @@ quelt_record_built_from() {
     )
     find "$into/built-from" -name '*.txt' -exec cat {} + | LC_ALL=C sort -u |
         tar --create --directory "$source" --files-from - | tar --extract --directory "$into/tree"
-}
-
-# Builds and packs the Windows program with the given preset (windows, or
-# windows-dist without the tests), drawing its icon file with the given
-# quelt-iconrender built for this machine. Needs QUELT_WINDOWS_QT exported.
-quelt_build_windows() {
-    local preset=$1 iconrender=$2
-    cd "$QUELT_ROOT"
-    # A Qt of other options or version lives elsewhere: configure anew against it.
-    if ! grep -qsF "$QUELT_WINDOWS_QT/" "build/$preset/CMakeCache.txt"; then
-        rm -rf "build/$preset/CMakeCache.txt" "build/$preset/CMakeFiles"
-    fi
-    # A configure that stopped half way leaves a cache but no build files.
-    if [ ! -f "build/$preset/CMakeCache.txt" ] || [ ! -f "build/$preset/build.ninja" ]; then
-        cmake --preset "$preset" -DQUELT_HOST_ICONRENDER="$iconrender"
-    fi
-    cmake --build --preset "$preset"
-    cpack --preset "$preset"
-}
-
-# The Debian 13 root: made once with debootstrap from the Debian mirror apt
-# uses into the cache, named after its recipe, so that a change of the recipe
-# makes a new one; everything runs in a throwaway overlay of it, so that it
-# stays as it was made. Making it and running in it need root. In it:
-#  - MinGW-w64 (the POSIX thread model: Qt needs std::thread), CMake, Ninja
-#    and Meson, Debian's own source packages (deb-src) and the tools that
-#    unpack and patch them, and the host Qt whose tools the cross build runs
-#    (with the compiler and OpenGL headers its CMake files ask for), to build
-#    the Windows Qt, its libraries and the program;
-#  - GoogleTest's sources for the tests, NSIS for the installer, zip, and
-#    Python with its SPDX and JSON schema libraries for the licence notices
-#    and the bill of materials;
-#  - Wine 10 (which has a UI Automation client, as Wine 8 has not) with a
-#    virtual X server and the tools that drive and read it, ImageMagick and
-#    7-Zip to read screenshots and the installer;
-#  - Qt's translations, and the Qt libraries and fonts the .deb depends on,
-#    to try the .deb as a player on Debian 13 has it.
-QUELT_DEBIAN13_PACKAGES=(g++-mingw-w64-x86-64-posix cmake ninja-build meson dpkg-dev perl patch
-                         qt6-base-dev qt6-base-dev-tools g++ libgl-dev googletest nsis zip
-                         unzip xz-utils file python3 python3-license-expression
-                         python3-jsonschema wine wine64 xvfb xauth xdotool x11-utils xclip
-                         imagemagick p7zip-full ca-certificates libqt6widgets6 qt6-qpa-plugins
-                         fonts-liberation2 fonts-dejavu-core qt6-translations-l10n git)
-
-# The Debian mirror this machine's apt uses, from whichever of apt's source
-# files exist (a machine may have only the deb822 ones, or only the old list);
-# Debian's own where none names one.
-quelt_debian_mirror() {
-    local files=() file
-    for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.sources \
-                /etc/apt/sources.list.d/*.list; do
-        [ -f "$file" ] && files+=("$file")
-    done
-    local found=
-    if [ ${#files[@]} -gt 0 ]; then
-        found=$(awk '/^(URIs:|deb )/ { for (i = 2; i <= NF; i++)
-                         if ($i ~ /^https?:\/\/.*\/debian\/?$/) { print $i; exit } }' "${files[@]}")
-    fi
-    echo "${found:-http://deb.debian.org/debian}"
-}
-
-quelt_debian13_dir() {
-    local key
-    key=$( (printf '%s\n' "${QUELT_DEBIAN13_PACKAGES[@]}"; declare -f quelt_make_debian13) |
-          sha256sum | cut -c1-12)
-    echo "$QUELT_CACHE/debian13-$key"
-}
-
-# Makes the Debian 13 root unless the cache has it; sets QUELT_DEBIAN13.
-quelt_debian13() {
-    QUELT_DEBIAN13=$(quelt_debian13_dir)
-    [ -f "$QUELT_DEBIAN13/.complete" ] || quelt_make_debian13
-}
-
-quelt_make_debian13() {
-    if [ "$(id -u)" -ne 0 ]; then
-        echo "Making the Debian 13 root needs root (debootstrap, chroot)." >&2
-        return 1
-    fi
-    quelt_require_packages debootstrap
-    local mirror
-    mirror=$(quelt_debian_mirror)
-    echo "Making a Debian 13 root for the Windows build in $QUELT_DEBIAN13 (once) ..."
-    local started=$SECONDS work=$QUELT_DEBIAN13.work
-    rm -rf "$QUELT_DEBIAN13" "$work"
-    mkdir -p "$(dirname "$work")"
-    # Each step checked: this may run where errexit is off (an if's condition).
-    debootstrap --variant=minbase trixie "$work" "$mirror" >"$work.log" 2>&1 ||
-        { tail -n 20 "$work.log" >&2; echo "debootstrap of Debian 13 failed" >&2; return 1; }
-    # Debian's source packages too, from the same suites, security updates included.
-    printf 'deb %s trixie-updates main\ndeb %s-security trixie-security main\n' \
-        "${mirror%/}" "${mirror%/}" >>"$work/etc/apt/sources.list" || return 1
-    sed -n 's/^deb /deb-src /p' "$work/etc/apt/sources.list" \
-        >"$work/etc/apt/sources.list.d/sources.list" || return 1
-    cp /etc/resolv.conf "$work/etc/resolv.conf" || return 1
-    quelt_chroot "$work" bash -c 'apt-get update -q && DEBIAN_FRONTEND=noninteractive \
-        apt-get install -y -q --no-install-recommends "$@" && apt-get clean' _ \
-        "${QUELT_DEBIAN13_PACKAGES[@]}" >>"$work.log" 2>&1 ||
-        { tail -n 20 "$work.log" >&2; echo "Debian 13's packages did not install" >&2; return 1; }
-    rm -f "$work.log"
-    mv "$work" "$QUELT_DEBIAN13" && touch "$QUELT_DEBIAN13/.complete"
-    echo "Debian 13 root made in $(((SECONDS - started) / 60)) min $(((SECONDS - started) % 60)) s"
-}
-
-# Runs COMMAND [ARGUMENT...] with each FOLDER bound at PLACE (made where
-# missing), and unbinds them after it, in the reverse order:
-# quelt_with_binds FOLDER=PLACE... -- COMMAND...
-quelt_with_binds() {
-    local bound=() pair status=0
-    while [ "$1" != "--" ]; do
-        pair=$1
-        shift
-        mkdir -p "${pair#*=}"
-        if mount --bind "${pair%%=*}" "${pair#*=}"; then
-            bound=("${pair#*=}" "${bound[@]}")
-        else
-            status=1
-            break
-        fi
-    done
-    while [ "$1" != "--" ]; do shift; done
-    shift
-    if [ "$status" -eq 0 ]; then
-        "$@" || status=$?
-    fi
-    for pair in "${bound[@]}"; do
-        umount -l "$pair"
-    done
-    return "$status"
-}
-
-# Runs COMMAND [ARGUMENT...] as root in the root folder ROOT, with the
-# kernel's file systems bound into it: quelt_chroot ROOT COMMAND...
-quelt_chroot() {
-    local root=$1
-    shift
-    quelt_with_binds /proc="$root/proc" /sys="$root/sys" /dev="$root/dev" \
-        /dev/pts="$root/dev/pts" -- chroot "$root" env -i HOME=/root LANG=C.UTF-8 \
-        PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"
-}
-
-# Runs COMMAND [ARGUMENT...] as root in a throwaway overlay of the Debian 13
-# root, with each FOLDER bound at PATH inside it:
-# quelt_in_debian13_overlay FOLDER=PATH... -- COMMAND...
-quelt_in_debian13_overlay() {
-    local layer status=0 binds=()
-    layer=$(mktemp -d)
-    while [ "$1" != "--" ]; do
-        binds+=("${1%%=*}=$layer/root${1#*=}")
-        shift
-    done
-    shift
-    mkdir -p "$layer/upper" "$layer/work" "$layer/root"
-    mount -t overlay overlay \
-        -o "lowerdir=$QUELT_DEBIAN13,upperdir=$layer/upper,workdir=$layer/work" "$layer/root" ||
-        { rm -rf "$layer"; return 1; }
-    cp /etc/resolv.conf "$layer/root/etc/resolv.conf"
-    quelt_with_binds "${binds[@]}" -- quelt_chroot "$layer/root" "$@" || status=$?
-    umount -l "$layer/root"
-    rm -rf "$layer"
-    return "$status"
-}
-
-# Runs COMMAND [ARGUMENT...] in a throwaway overlay of the Debian 13 root,
-# with the folder SHARED bound at /work: quelt_in_debian13 SHARED COMMAND...
-quelt_in_debian13() {
-    local shared=$1
-    shift
-    quelt_in_debian13_overlay "$shared=/work" -- "$@"
-}
-
-# Runs COMMAND [ARGUMENT...] in a throwaway overlay of the Debian 13 root
-# (made first where the cache has none), in the current folder, with this
-# source tree and the cache bound at the same paths as here, so that every
-# path a build writes means the same inside and out. The release's settings
-# (time stamp, zone, locale, user) go along; QUELT_IN_DEBIAN13 says where it runs.
-quelt_in_windows_root() {
-    if [ "$(id -u)" -ne 0 ]; then
-        echo "The Windows build and its tests run in a Debian 13 root (chroot, mount): run" \
-             "this as root." >&2
-        return 1
-    fi
-    quelt_require_packages "${QUELT_WINDOWS_PACKAGES[@]}"
-    quelt_debian13 || return 1
-    mkdir -p "$QUELT_CACHE"
-    local settings=(QUELT_IN_DEBIAN13=1 "XDG_CACHE_HOME=$(dirname "$QUELT_CACHE")") name
-    for name in SOURCE_DATE_EPOCH TZ LANG LC_ALL LANGUAGE USER LOGNAME CI QUELT_DEB_DISTRO; do
-        [ -n "${!name+set}" ] && settings+=("$name=${!name}")
-    done
-    quelt_in_debian13_overlay "$QUELT_ROOT=$QUELT_ROOT" "$QUELT_CACHE=$QUELT_CACHE" -- \
-        env "${settings[@]}" bash -c 'cd "$1" && shift && "$@"' _ "$PWD" "$@"
-}
-
-# Runs the calling script again in the Debian 13 root, with its arguments,
-# unless it runs there already: quelt_windows_script "$0" "$@" at a script's
-# start, and an exit with the script's status where it ran there.
-quelt_windows_script() {
-    [ -n "${QUELT_IN_DEBIAN13:-}" ] && return 0
-    local status=0
-    quelt_in_windows_root "$QUELT_ROOT/scripts/$(basename "$1")" "${@:2}" || status=$?
-    exit "$status"
 }
