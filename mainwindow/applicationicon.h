@@ -1,5 +1,7 @@
 #pragma once
 
+#include "applicationiconsizes.h"
+
 #include <QIcon>
 #include <QImage>
 #include <QList>
@@ -12,8 +14,6 @@
 // Small renditions are drawn on whole pixels without smoothing, so they stay
 // crisp; large ones are smoothed, with rounded corners.
 
-// The sizes installed in the icon theme (and in the Windows icon file).
-inline constexpr std::array<int, 7> ApplicationIconSizes{16, 24, 32, 48, 64, 128, 256};
 // The sizes the window offers its window manager, which shows a window's icon
 // at 16 to 48 pixels (title bar, task bar, window switcher); docks, menus and
 // software centres take larger ones from the installed icon theme. An X11

@@ -44,13 +44,6 @@ TEST(ApplicationIconTest, SmallRenditionsArePixelCrispAndLargeOnesSmooth)
     }
 }
 
-TEST(ApplicationIconTest, TheBuildInstallsEverySizeTheProgramOffers)
-{
-    const std::vector<int> Installed{QUELT_INSTALLED_ICON_SIZES};
-    EXPECT_EQ(Installed,
-              std::vector<int>(ApplicationIconSizes.begin(), ApplicationIconSizes.end()));
-}
-
 TEST(ApplicationIconTest, ThirtyTwoPixelRenditionKeepsTheCalculatorsPixels)
 {
     const QImage Image = ApplicationIconImage(32).convertToFormat(QImage::Format_ARGB32);

@@ -3,6 +3,7 @@
 
 #include "applicationicon.h"
 #include "ink.h"
+#include "tform1design.h"
 #include "tform1testfixture.h"
 
 #include <QImage>
@@ -31,8 +32,11 @@ protected:
 TEST_F(TForm1HighDpiTest, KeepsTheLayoutInLogicalPixels)
 {
     EXPECT_EQ(Form->size(), QSize(473, 409));
-    for (const TControlGeometry& Expected : ControlGeometries)
-        EXPECT_EQ(Control<QWidget>(Expected.Name)->geometry(), Expected.Geometry) << Expected.Name;
+    const std::vector<TDesignedGeometry> Designed = DesignedGeometries();
+    ASSERT_FALSE(Designed.empty());
+    for (const TDesignedGeometry& Expected : Designed)
+        EXPECT_EQ(Control<QWidget>(qPrintable(Expected.Name))->geometry(), Expected.Geometry)
+            << qPrintable(Expected.Name);
     EXPECT_EQ(Grid()->ColWidth(0), 150);
     EXPECT_EQ(Grid()->CellRect(0, 1).height(), 21);
 }

@@ -1,6 +1,7 @@
 #include "applicationicon.h"
 #include "difficulties.h"
 #include "tcombobox.h"
+#include "tform1design.h"
 #include "tform1testfixture.h"
 #include "tpbnumedit.h"
 
@@ -127,8 +128,11 @@ TEST_F(TForm1StartupTest, FontIsAnEightPointSansSerifThatDrawsEveryHungarianLett
 TEST_F(TForm1StartupTest, ControlsSitWhereTheFormPutsThem)
 {
     ShowForm();
-    for (const TControlGeometry& Expected : ControlGeometries)
-        EXPECT_EQ(Control<QWidget>(Expected.Name)->geometry(), Expected.Geometry) << Expected.Name;
+    const std::vector<TDesignedGeometry> Designed = DesignedGeometries();
+    ASSERT_FALSE(Designed.empty());
+    for (const TDesignedGeometry& Expected : Designed)
+        EXPECT_EQ(Control<QWidget>(qPrintable(Expected.Name))->geometry(), Expected.Geometry)
+            << qPrintable(Expected.Name);
 }
 
 TEST_F(TForm1StartupTest, ResizingGrowsOnlyTheGrid)

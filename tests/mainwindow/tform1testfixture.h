@@ -14,21 +14,6 @@
 
 #include <memory>
 
-// Where the form puts each control, in logical pixels.
-struct TControlGeometry
-{
-    const char* Name;
-    QRect Geometry;
-};
-
-inline constexpr TControlGeometry ControlGeometries[] = {
-    {"Panel1", {0, 0, 473, 81}},       {"StaticText1", {16, 16, 120, 17}},
-    {"PBNumEdit1", {144, 16, 81, 21}}, {"StaticText2", {16, 48, 120, 17}},
-    {"ComboBox1", {144, 48, 177, 21}}, {"CheckBox1", {336, 16, 145, 17}},
-    {"CheckBox2", {336, 48, 145, 17}}, {"StringGrid1", {0, 81, 473, 309}},
-    {"StatusBar1", {0, 390, 473, 19}},
-};
-
 // A freshly created main window, found control by control as a user sees it.
 class TForm1Test : public UiTest
 {
