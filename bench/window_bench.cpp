@@ -2,6 +2,7 @@
 // same cell writes on a plain QTableWidget, so the figures read as a ratio.
 
 #include "applicationsetup.h"
+#include "offscreenstart.h"
 #include "tform1.h"
 #include "tpbnumedit.h"
 
@@ -102,11 +103,10 @@ public:
 
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    ChooseOffscreenUnlessNamed();
     QApplication Application(argc, argv);
     SetUpApplication(Application);
-    QApplication::setCursorFlashTime(0);
+    KeepPixelsStill();
 
     benchmark::Initialize(&argc, argv);
     TCollectingReporter Reporter;

@@ -4,6 +4,7 @@
 
 #include "applicationsetup.h"
 #include "colourschemes.h"
+#include "offscreenstart.h"
 #include "tform1.h"
 
 #include <QApplication>
@@ -20,11 +21,10 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "usage: %s OUTPUT.png [dark]\n", argv[0]);
         return 2;
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    ChooseOffscreenUnlessNamed();
     QApplication Application(argc, argv);
     SetUpApplication(Application);
-    QApplication::setCursorFlashTime(0);
+    KeepPixelsStill();
     if (Dark)
         QApplication::setPalette(BreezeDarkPalette());
 
