@@ -49,6 +49,8 @@ quelt_debian_mirror() {
     echo "${found:-http://deb.debian.org/debian}"
 }
 
+# The root's folder, named after its recipe: the package list and the body of
+# the function that makes it (declare -f, so that moving it changes nothing).
 quelt_debian13_dir() {
     local key
     key=$( (printf '%s\n' "${QUELT_DEBIAN13_PACKAGES[@]}"; declare -f quelt_make_debian13) |
