@@ -19,7 +19,6 @@ import uuid
 import zipfile
 from collections.abc import Sequence
 from pathlib import Path
-from typing import Any
 
 from . import jsonfile
 from .errors import ReleaseError

@@ -20,7 +20,6 @@ import json
 import re
 from dataclasses import dataclass
 from pathlib import Path
-from typing import Any
 
 from . import bom as bom_file, triage
 from .errors import ReleaseError

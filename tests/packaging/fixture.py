@@ -26,7 +26,7 @@ import zipfile
 from pathlib import Path
 from unittest import mock
 
-from quelt_release import bom, check, debian, installer, jsonfile, notices, texts, trace, triage
+from quelt_release import bom, check, debian, jsonfile, notices, texts, trace, triage
 from quelt_release.model import PROGRAM_COPYRIGHT
 from quelt_release.record import QtRecord
 

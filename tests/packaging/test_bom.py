@@ -4,7 +4,7 @@ import os
 import zipfile
 from unittest import mock
 
-from quelt_release import bom, check, debian, notices, validate
+from quelt_release import bom, check, notices, validate
 from quelt_release.errors import ReleaseError
 
 from fixture import DATA, write, ReleaseFixture

@@ -5,7 +5,7 @@ import shutil
 import zipfile
 from unittest import mock
 
-from quelt_release import bom, check, debian, installer, jsonfile, notices, texts
+from quelt_release import check, jsonfile
 from quelt_release.errors import ReleaseError
 
 from fixture import write, ReleaseFixture

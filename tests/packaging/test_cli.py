@@ -3,7 +3,7 @@
 import contextlib
 import io
 
-from quelt_release import cli, check, notices, triage, validate
+from quelt_release import cli
 
 from fixture import write, Fixture
 

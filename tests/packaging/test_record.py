@@ -2,7 +2,7 @@
 
 import shutil
 
-from quelt_release import records, triage
+from quelt_release import triage
 from quelt_release.errors import ReleaseError
 
 from fixture import write, Fixture

@@ -6,7 +6,7 @@ import tempfile
 import unittest
 from pathlib import Path
 
-from quelt_release import bom, records, triage
+from quelt_release import records, triage
 from quelt_release.errors import ReleaseError
 
 from fixture import write

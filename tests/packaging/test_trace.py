@@ -5,7 +5,7 @@ import json
 import shutil
 from unittest import mock
 
-from quelt_release import debian, notices, texts, trace
+from quelt_release import trace
 from quelt_release.errors import ReleaseError
 
 from fixture import write, package_of, Fixture

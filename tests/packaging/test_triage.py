@@ -2,7 +2,7 @@
 
 import json
 
-from quelt_release import debian, triage
+from quelt_release import triage
 from quelt_release.errors import ReleaseError
 
 from fixture import ROOT, FIX_PRESENT, FIX_ABSENT, write, Fixture
