@@ -1,6 +1,7 @@
 """The bill of materials: written from the parts list and read back."""
 
 import os
+import unittest
 import zipfile
 from unittest import mock
 
@@ -101,5 +102,4 @@ class BillOfMaterialsTest(ReleaseFixture):
 
 
 if __name__ == "__main__":
-    import unittest
     unittest.main()

@@ -2,6 +2,7 @@
 
 import json
 import shutil
+import unittest
 import zipfile
 from unittest import mock
 
@@ -215,5 +216,4 @@ class CheckTest(ReleaseFixture):
 
 
 if __name__ == "__main__":
-    import unittest
     unittest.main()

@@ -2,6 +2,7 @@
 
 import contextlib
 import io
+import unittest
 
 from quelt_release import cli
 
@@ -28,5 +29,4 @@ class CommandTest(Fixture):
 
 
 if __name__ == "__main__":
-    import unittest
     unittest.main()

@@ -1,6 +1,7 @@
 """Debian's package database and version order, through dpkg."""
 
 import os
+import unittest
 from unittest import mock
 
 from quelt_release import debian
@@ -44,5 +45,4 @@ class DebianTest(Fixture):
 
 
 if __name__ == "__main__":
-    import unittest
     unittest.main()

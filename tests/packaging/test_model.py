@@ -1,5 +1,6 @@
 """The parts list: written, read back, and the program's own facts."""
 
+import unittest
 
 from quelt_release import notices
 from quelt_release.model import PROGRAM_COPYRIGHT, PartsList
@@ -21,5 +22,4 @@ class PartsListTest(Fixture):
 
 
 if __name__ == "__main__":
-    import unittest
     unittest.main()

@@ -1,6 +1,7 @@
 """The Qt build's record, which every claim needs whole."""
 
 import shutil
+import unittest
 
 from quelt_release import triage
 from quelt_release.errors import ReleaseError
@@ -54,5 +55,4 @@ class RecordTest(Fixture):
 
 
 if __name__ == "__main__":
-    import unittest
     unittest.main()

@@ -1,5 +1,6 @@
 """SPDX licence expressions: parsed, never split by hand."""
 
+import unittest
 from unittest import mock
 
 from quelt_release import spdx, trace
@@ -41,5 +42,4 @@ class SpdxTest(Fixture):
 
 
 if __name__ == "__main__":
-    import unittest
     unittest.main()

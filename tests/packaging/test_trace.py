@@ -3,6 +3,7 @@
 import dataclasses
 import json
 import shutil
+import unittest
 from unittest import mock
 
 from quelt_release import trace
@@ -182,5 +183,4 @@ class TraceTest(Fixture):
 
 
 if __name__ == "__main__":
-    import unittest
     unittest.main()

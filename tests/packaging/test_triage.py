@@ -1,6 +1,7 @@
 """Where each known flaw stands, each claim checked against the record."""
 
 import json
+import unittest
 
 from quelt_release import triage
 from quelt_release.errors import ReleaseError
@@ -186,5 +187,4 @@ class TriageTest(Fixture):
 
 
 if __name__ == "__main__":
-    import unittest
     unittest.main()

@@ -1,5 +1,6 @@
 """Newer Debian versions than those the Windows files are built from."""
 
+import unittest
 
 from quelt_release import updates
 from quelt_release.errors import ReleaseError
@@ -37,5 +38,4 @@ class UpdatesTest(Fixture):
 
 
 if __name__ == "__main__":
-    import unittest
     unittest.main()

@@ -1,5 +1,6 @@
 """The bill of materials against the CycloneDX schemas."""
 
+import unittest
 from unittest import mock
 
 from quelt_release import validate
@@ -22,5 +23,4 @@ class ValidateTest(ReleaseFixture):
 
 
 if __name__ == "__main__":
-    import unittest
     unittest.main()

@@ -1,6 +1,7 @@
 """The licence texts, the notices and the installer's page, written from the parts list."""
 
 import json
+import unittest
 
 from quelt_release import installer, notices, texts, trace
 from quelt_release.errors import ReleaseError
@@ -87,5 +88,4 @@ class WritersTest(Fixture):
 
 
 if __name__ == "__main__":
-    import unittest
     unittest.main()
