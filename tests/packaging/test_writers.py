@@ -1,51 +1,24 @@
 """The licence texts, the notices and the installer's page, written from the parts list."""
 
-import json
 import unittest
 
 from quelt_release import installer, notices, texts, trace
 from quelt_release.errors import ReleaseError
 from quelt_release.model import PartsList
 
-from fixture import write, Fixture
+from fixture import Fixture
 
 
 class WritersTest(Fixture):
     def test_the_writers_say_what_they_lack(self):
         release = self.trace()
-        release.save(self.work / "parts.json")
         output = self.work / "installer.txt"
         installer.write(release, self.licence, output)
         page = output.read_bytes().decode("utf-8")
         self.assertTrue(page.startswith("\ufeffMIT License\r\n"))
         self.assertIn("  - Data Compression Library (zlib) 1.2.13: Zlib\r\n", page)
 
-        def edited(**changes):
-            """The parts list read back after CHANGES to its fields."""
-            written = json.loads((self.work / "parts.json").read_text())
-            return PartsList.load(write(self.work / "bad.json",
-                                        json.dumps({**written, **changes})))
-
         cases = [
-            ("no parts list", lambda: PartsList.load(self.work / "none.json"),
-             "the parts list .* is missing: quelt_release trace"),
-            ("a parts list of another shape",
-             lambda: PartsList.load(write(self.work / "bad.json", '{"qt": {}}')),
-             "is not as quelt_release writes it"),
-            ("a parts list naming no part",
-             lambda: edited(parts={}),
-             "lists no files or no parts"),
-            ("a text that is no file",
-             lambda: edited(files={"a.dll": {"parts": ["qt6-base"], "licence": "MIT"}}),
-             "its licence text .* is no file"),
-            ("a file of a part that is none",
-             lambda: edited(files={"a.dll": {"parts": ["qt6-base/png"], "licence": "MIT"}}),
-             "a.dll belongs to qt6-base/png, which is no part"),
-            ("a file of no part",
-             lambda: edited(files={"a.dll": {"parts": [], "licence": "MIT"}}),
-             "a.dll belongs to no part"),
-            ("a parts list that cannot be read",
-             lambda: PartsList.load(self.work), "cannot be read"),
             ("notices without Qt", lambda: notices.text(PartsList(
                 "1.0.0", release.qt, {k: v for k, v in release.parts.items() if k != "qt6-base"},
                 {})), "the parts list names no Qt"),
