@@ -24,7 +24,7 @@ import zipfile
 from dataclasses import dataclass
 from pathlib import Path
 
-from . import bom as bom_file, notices, spdx
+from . import bom as bom_file, debian, notices, spdx
 from .errors import ReleaseError
 from .jsonfile import JsonObject
 from .model import NOTICES_FILE, Kind, Part, PartsList, sha256
@@ -181,12 +181,18 @@ def qt_problems(release: PartsList, folder: Path, dsc: Path, unpacked: Path) -> 
     if not core.is_file() or f"{qt.version}.0".encode("utf-16-le") not in core.read_bytes():
         problems.append(f"Qt6Core.dll does not carry the version {qt.version} the bill of "
                         "materials names")
+    return problems + unpacked_problems(unpacked, dsc.name, "Qt", version)
+
+
+def unpacked_problems(unpacked: Path, dsc: str, what: str, version: str) -> list[str]:
+    """The Debian source package unpacked from DSC is of VERSION, as the first line of
+    its changelog says; WHAT names it in the message."""
     changelog = Path(unpacked) / "debian" / "changelog"
     if not changelog.is_file():
-        problems.append(f"{dsc.name} does not unpack to a Debian source package")
-    elif f"({version})" not in changelog.read_text(encoding="utf-8").splitlines()[0]:
-        problems.append(f"the unpacked Qt source is of another version than {version}")
-    return problems
+        return [f"{dsc} does not unpack to a Debian source package"]
+    if f"({version})" not in changelog.read_text(encoding="utf-8").splitlines()[0]:
+        return [f"the unpacked {what} source is of another version than {version}"]
+    return []
 
 
 def source_dsc(part: Part) -> str:
@@ -208,19 +214,13 @@ def library_problems(release: PartsList, folder: Path, unpacked: dict[str, Path]
             problems.append(f"{part.id}: its source {', '.join(missing)} is not beside the "
                             "release files")
             continue
-        changelog = Path(unpacked[part.id]) / "debian" / "changelog"
-        if not changelog.is_file():
-            problems.append(f"{dsc} does not unpack to a Debian source package")
-        elif f"({part.source_version})" not in \
-                changelog.read_text(encoding="utf-8").splitlines()[0]:
-            problems.append(f"the unpacked {part.source} source is of another version than "
-                            f"{part.source_version}")
+        problems += unpacked_problems(unpacked[part.id], dsc, part.source, part.source_version)
     return problems
 
 
 def series_of(unpacked: Path) -> set[str]:
     series = Path(unpacked) / "debian" / "patches" / "series"
-    return set(series.read_text(encoding="utf-8").split()) if series.is_file() else set()
+    return debian.series_patches(series.read_text(encoding="utf-8")) if series.is_file() else set()
 
 
 def flaw_problems(bom: JsonObject, source_patches: set[str], unpacked: dict[str, Path]

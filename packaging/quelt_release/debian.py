@@ -55,3 +55,9 @@ def newer(version: str, than: str) -> bool:
         raise ReleaseError(f"dpkg cannot compare the versions {version} and {than}: "
                            f"{compared.stderr.strip()}")
     return compared.returncode == 0
+
+
+def series_patches(series: str) -> set[str]:
+    """The patches a quilt series file applies: each line's first field, comments aside
+    (a line may give patch options after the name)."""
+    return {fields[0] for line in series.splitlines() if (fields := line.split("#", 1)[0].split())}

@@ -48,7 +48,7 @@ from dataclasses import dataclass
 from pathlib import Path
 from typing import Any
 
-from . import jsonfile
+from . import debian, jsonfile
 from .errors import ReleaseError
 from .jsonfile import JsonObject
 from .record import PackageTree, QtRecord, patch_cves
@@ -145,7 +145,7 @@ def debian_series(tree: PackageTree) -> set[str]:
     except (lzma.LZMAError, tarfile.TarError, KeyError, AttributeError) as error:
         raise ReleaseError(f"{archives[0]} holds no readable debian/patches/series: "
                            f"{error}") from None
-    return {line.split("#")[0].strip() for line in series.splitlines()} - {""}
+    return debian.series_patches(series)
 
 
 def hunks(diff_text: str) -> list[tuple[str, list[str]]]:
