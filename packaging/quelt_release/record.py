@@ -146,6 +146,21 @@ class BuiltTree:
                                f"binary was compiled from; {REBUILD}") from None
 
 
+def sources_list(text: str, where: Path, hint: str = "") -> dict[str, tuple[str, str]]:
+    """The source packages the Windows files are built from, as packaging/windows-sources.txt
+    names them and the record keeps them: name -> (Debian version, upstream version).
+    Each line is PACKAGE VERSION UPSTREAM, after a # a comment; HINT ends a message."""
+    found = {}
+    for line in text.splitlines():
+        fields = line.split("#", 1)[0].split()
+        if not fields:
+            continue
+        if len(fields) != 3:
+            raise ReleaseError(f"{where}: {line!r} is not PACKAGE VERSION UPSTREAM{hint}")
+        found[fields[0]] = (fields[1], fields[2])
+    return found
+
+
 def source_listing(folder: Path) -> list[str]:
     names = sorted(p.name for p in folder.iterdir()) if folder.is_dir() else []
     if not names:
@@ -216,14 +231,7 @@ class QtRecord(PackageTree):
 
     def versions(self) -> dict[str, tuple[str, str]]:
         """Each source package built: name -> (Debian version, upstream version)."""
-        found = {}
-        for line in self._file("sources.txt").splitlines():
-            fields = line.split()
-            if len(fields) != 3:
-                raise ReleaseError(f"{self.root / 'sources.txt'}: {line!r} is not PACKAGE "
-                                   f"VERSION UPSTREAM; {REBUILD}")
-            found[fields[0]] = (fields[1], fields[2])
-        return found
+        return sources_list(self._file("sources.txt"), self.root / "sources.txt", f"; {REBUILD}")
 
     def libraries(self) -> dict[str, LibraryRecord]:
         """The libraries the Qt is built against: package -> LibraryRecord."""

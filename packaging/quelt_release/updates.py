@@ -14,6 +14,7 @@ from pathlib import Path
 
 from . import debian
 from .errors import ReleaseError
+from .record import sources_list
 
 SOURCES = Path(__file__).resolve().parent.parent / "windows-sources.txt"
 
@@ -21,17 +22,11 @@ SOURCES = Path(__file__).resolve().parent.parent / "windows-sources.txt"
 def origins(path: str | Path = SOURCES) -> dict[str, str]:
     """Debian source package -> the version the Windows files are built from."""
     try:
-        lines = Path(path).read_text(encoding="utf-8").splitlines()
+        text = Path(path).read_text(encoding="utf-8")
     except FileNotFoundError:
         raise ReleaseError(f"{path} is missing") from None
-    found: dict[str, str] = {}
-    for line in lines:
-        fields = line.split("#", 1)[0].split()
-        if not fields:
-            continue
-        if len(fields) != 3:
-            raise ReleaseError(f"{path}: {line!r} is not PACKAGE VERSION UPSTREAM")
-        found[fields[0]] = fields[1]
+    found = {package: debian_version
+             for package, (debian_version, _) in sources_list(text, Path(path)).items()}
     if not found:
         raise ReleaseError(f"{path} names no source package")
     return found
