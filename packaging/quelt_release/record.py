@@ -55,7 +55,8 @@ class Attribution:
 
 
 def patch_header(text: str) -> dict[str, str]:
-    """The fields of a patch's header (Description, CVE, Origin, Part), continuation lines joined."""
+    """The fields of a patch's header (Description, CVE, Origin, Part), continuation lines
+    joined."""
     fields: dict[str, str] = {}
     key = None
     for line in text.splitlines():
