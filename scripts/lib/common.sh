@@ -76,9 +76,14 @@ QUELT_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-
 # for it, a headless Wayland compositor with Qt's Wayland platform, the tools
 # that check the install and build and check the package, and what the
 # release's licence tools read with (SPDX licence expressions, the JSON
-# schemas of the bill of materials) and the type checker they pass.
+# schemas of the bill of materials) and the type checker they pass, and the
+# checks of the C++ format and of the shell scripts.
 QUELT_TEST_PACKAGES=(desktop-file-utils appstream lintian man-db dpkg-dev file xvfb xauth xdotool
-                     weston qt6-wayland python3-jsonschema python3-license-expression mypy)
+                     weston qt6-wayland python3-jsonschema python3-license-expression mypy
+                     clang-format shellcheck)
+# What the fuzz target is built with: clang and its libFuzzer runtime, under
+# the names that follow each Debian's default clang (14 in Debian 12, 19 in 13).
+QUELT_FUZZ_PACKAGES=(clang libclang-rt-dev)
 
 # Configures (once) and builds with the given preset: the named targets, or
 # everything.

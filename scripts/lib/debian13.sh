@@ -24,13 +24,21 @@ QUELT_CACHE=${XDG_CACHE_HOME:-$HOME/.cache}/quelt-pontszamitas
 #    virtual X server and the tools that drive and read it, ImageMagick and
 #    7-Zip to read screenshots and the installer;
 #  - Qt's translations, and the Qt libraries and fonts the .deb depends on,
-#    to try the .deb as a player on Debian 13 has it.
+#    to try the .deb as a player on Debian 13 has it;
+#  - everything the test command and the fuzz target need, so that both run
+#    on Debian 13 as on the Debian 12 host; CycloneDX's and the package URLs'
+#    libraries for the bill of materials (Debian 12 has neither);
+#  - emscripten and Node.js for the web page's module, and Chromium with its
+#    languages and WebDriver for the page's tests.
 QUELT_DEBIAN13_PACKAGES=(g++-mingw-w64-x86-64-posix cmake ninja-build meson dpkg-dev perl patch
                          qt6-base-dev qt6-base-dev-tools g++ libgl-dev googletest nsis zip
                          unzip xz-utils file python3 python3-license-expression
                          python3-jsonschema wine wine64 xvfb xauth xdotool x11-utils xclip
                          imagemagick p7zip-full ca-certificates libqt6widgets6 qt6-qpa-plugins
-                         fonts-liberation2 fonts-dejavu-core qt6-translations-l10n git)
+                         fonts-liberation2 fonts-dejavu-core qt6-translations-l10n git
+                         "${QUELT_BUILD_PACKAGES[@]}" "${QUELT_TEST_PACKAGES[@]}"
+                         "${QUELT_FUZZ_PACKAGES[@]}" python3-cyclonedx-lib python3-packageurl
+                         emscripten nodejs chromium chromium-l10n chromium-driver python3-selenium)
 
 # The Debian mirror this machine's apt uses, from whichever of apt's source
 # files exist (a machine may have only the deb822 ones, or only the old list);
