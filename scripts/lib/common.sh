@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by every command: install what is missing, build with a preset, run
 # under a virtual X server, run the test suites. Sourced, not run.
 
@@ -69,6 +70,7 @@ quelt_apt_get() {
 # letter, Qt's translations its own texts in Hungarian, Qt's private headers
 # let a test tell Qt that a screen reader listens, and fontTools makes a test's
 # font that lacks some letters.
+# shellcheck disable=SC2034 # The package lists are read by the commands that source this.
 QUELT_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-base-private-dev
                       libgl-dev googletest libgtest-dev libx11-dev fonts-dejavu-core
                       fonts-liberation2 qt6-translations-l10n python3-fonttools)
@@ -78,11 +80,13 @@ QUELT_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-
 # release's licence tools read with (SPDX licence expressions, the JSON
 # schemas of the bill of materials) and the type checker they pass, and the
 # checks of the C++ format and of the shell scripts.
+# shellcheck disable=SC2034
 QUELT_TEST_PACKAGES=(desktop-file-utils appstream lintian man-db dpkg-dev file xvfb xauth xdotool
                      weston qt6-wayland python3-jsonschema python3-license-expression mypy
                      clang-format shellcheck)
 # What the fuzz target is built with: clang and its libFuzzer runtime, under
 # the names that follow each Debian's default clang (14 in Debian 12, 19 in 13).
+# shellcheck disable=SC2034
 QUELT_FUZZ_PACKAGES=(clang libclang-rt-dev)
 
 # Configures (once) and builds with the given preset: the named targets, or

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The Debian 13 root everything Windows is built and tried in: made once
 # into the cache, run in as a throwaway overlay. Sourced after common.sh.
 
@@ -66,10 +67,17 @@ quelt_debian13_dir() {
     echo "$QUELT_CACHE/debian13-$key"
 }
 
-# Makes the Debian 13 root unless the cache has it; sets QUELT_DEBIAN13.
+# Makes the Debian 13 root unless the cache has it; sets QUELT_DEBIAN13. Two
+# commands that want it at once (CI makes it in the background while the test
+# command may need it) take turns: the second waits and then finds it made.
 quelt_debian13() {
     QUELT_DEBIAN13=$(quelt_debian13_dir)
-    [ -f "$QUELT_DEBIAN13/.complete" ] || quelt_make_debian13
+    [ -f "$QUELT_DEBIAN13/.complete" ] && return 0
+    mkdir -p "$QUELT_CACHE"
+    (
+        flock 9 || exit 1
+        [ -f "$QUELT_DEBIAN13/.complete" ] || quelt_make_debian13
+    ) 9>"$QUELT_CACHE/debian13.lock"
 }
 
 quelt_make_debian13() {
@@ -172,12 +180,19 @@ quelt_in_debian13() {
 # Runs COMMAND [ARGUMENT...] in a throwaway overlay of the Debian 13 root
 # (made first where the cache has none), in the current folder, with this
 # source tree and the cache bound at the same paths as here, so that every
-# path a build writes means the same inside and out. The release's settings
-# (time stamp, zone, locale, user) go along; QUELT_IN_DEBIAN13 says where it runs.
-quelt_in_windows_root() {
+# path a build writes means the same inside and out, and each further FOLDER
+# bound at PATH after them. The release's settings (time stamp, zone, locale,
+# user) go along; QUELT_IN_DEBIAN13 says where it runs:
+# quelt_in_debian13_tree [FOLDER=PATH...] -- COMMAND...
+quelt_in_debian13_tree() {
+    local binds=("$QUELT_ROOT=$QUELT_ROOT" "$QUELT_CACHE=$QUELT_CACHE")
+    while [ "$1" != "--" ]; do
+        binds+=("$1")
+        shift
+    done
+    shift
     if [ "$(id -u)" -ne 0 ]; then
-        echo "The Windows build and its tests run in a Debian 13 root (chroot, mount): run" \
-             "this as root." >&2
+        echo "This runs in a Debian 13 root (chroot, mount): run it as root." >&2
         return 1
     fi
     quelt_require_packages "${QUELT_WINDOWS_PACKAGES[@]}"
@@ -187,8 +202,23 @@ quelt_in_windows_root() {
     for name in SOURCE_DATE_EPOCH TZ LANG LC_ALL LANGUAGE USER LOGNAME CI QUELT_DEB_DISTRO; do
         [ -n "${!name+set}" ] && settings+=("$name=${!name}")
     done
-    quelt_in_debian13_overlay "$QUELT_ROOT=$QUELT_ROOT" "$QUELT_CACHE=$QUELT_CACHE" -- \
+    # shellcheck disable=SC2016 # The inner shell expands its own arguments.
+    quelt_in_debian13_overlay "${binds[@]}" -- \
         env "${settings[@]}" bash -c 'cd "$1" && shift && "$@"' _ "$PWD" "$@"
+}
+
+# The Windows build and its tests: quelt_in_windows_root COMMAND...
+quelt_in_windows_root() {
+    quelt_in_debian13_tree -- "$@"
+}
+
+# Runs the test command (./scripts/test) on Debian 13, in the root, with
+# build/debian13 of this tree in place of build/, so that its build never
+# mixes with this machine's. Ends with the test command's count.
+quelt_test_on_debian13() {
+    mkdir -p "$QUELT_ROOT/build/debian13"
+    quelt_in_debian13_tree "$QUELT_ROOT/build/debian13=$QUELT_ROOT/build" -- \
+        "$QUELT_ROOT/scripts/test"
 }
 
 # Runs the calling script again in the Debian 13 root, with its arguments,

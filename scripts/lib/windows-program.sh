@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The Windows program, built and packed against the Qt for Windows. Sourced
 # after windows-qt.sh; runs in the Debian 13 root.
 
@@ -6,7 +7,7 @@
 # quelt-iconrender built for this machine. Needs QUELT_WINDOWS_QT exported.
 quelt_build_windows() {
     local preset=$1 iconrender=$2
-    cd "$QUELT_ROOT"
+    cd "$QUELT_ROOT" || return 1
     # A Qt of other options or version lives elsewhere: configure anew against it.
     if ! grep -qsF "$QUELT_WINDOWS_QT/" "build/$preset/CMakeCache.txt"; then
         rm -rf "build/$preset/CMakeCache.txt" "build/$preset/CMakeFiles"

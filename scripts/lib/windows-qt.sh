@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The recipe of the Qt for Windows and the libraries it is built against, and
 # the record kept beside it. Sourced after common.sh and debian13.sh, not run.
 #
@@ -170,7 +171,7 @@ quelt_build_windows_qt() {
     done < <(quelt_qt_patches)
     mkdir -p "$work/build"
     (
-        cd "$work/build"
+        cd "$work/build" || return 1
         SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$source/debian/changelog" -S Timestamp)
         export SOURCE_DATE_EPOCH
         "$source/configure" -prefix "$QUELT_WINDOWS_QT" "${QUELT_QT_CONFIGURE[@]}" -- -G Ninja \
@@ -203,7 +204,7 @@ quelt_build_windows_library() {
     source=$(quelt_unpacked_source "$work" "$package")
     echo "Building $(basename "$source") for Windows"
     local before
-    before=$(ls "$QUELT_WINDOWS_QT/bin" 2>/dev/null || true)
+    before=$(find "$QUELT_WINDOWS_QT/bin" -mindepth 1 -maxdepth 1 -printf '%f\n' 2>/dev/null || true)
     (
         SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$source/debian/changelog" -S Timestamp)
         export SOURCE_DATE_EPOCH CFLAGS="$flags" CXXFLAGS="$flags"
@@ -230,7 +231,7 @@ quelt_build_windows_library() {
         fi
     ) >"$work/$package.log" 2>&1 || { tail -n 40 "$work/$package.log" >&2; return 1; }
     local dll
-    comm -13 <(sort <<<"$before") <(ls "$QUELT_WINDOWS_QT/bin" | sort) | grep '\.dll$' |
+    comm -13 <(sort <<<"$before") <(find "$QUELT_WINDOWS_QT/bin" -mindepth 1 -maxdepth 1 -printf '%f\n' | sort) | grep '\.dll$' |
         while read -r dll; do
             printf '%s\t%s\n' "$dll" "$package"
         done >>"$work/libraries.tsv"
@@ -290,7 +291,7 @@ quelt_record_qt_build() {
     cp "$work/build/config.summary" "$into/"
     quelt_windows_sources >"$into/sources.txt"
     (
-        cd "$source"
+        cd "$source" || return 1
         local folder
         {
             find LICENSES debian/copyright -type f
@@ -332,7 +333,7 @@ quelt_record_built_from() {
     local build=$1 source=$2 into=$3 named=$4 outputs=$5
     mkdir -p "$into/built-from" "$into/tree"
     (
-        cd "$build"
+        cd "$build" || return 1
         local output
         ninja -t targets all | sed -n 's/: .*//p' | grep "$outputs" | LC_ALL=C sort -u |
             while read -r output; do

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Helpers for trying the Windows program under Wine on an X server (DISPLAY
 # set, WINEPREFIX set). Sourced by the tests beside it, not run.
 #
