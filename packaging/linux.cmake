@@ -24,7 +24,12 @@ add_custom_target(icons ALL DEPENDS ${QUELT_ICONS})
 
 install(TARGETS quelt-pontszamitas RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/resources/quelt-pontszamitas.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/hu.quelt.pontszamitas.metainfo.xml
+# The metainfo and the manual page name the release's version and date.
+configure_file(${PROJECT_SOURCE_DIR}/packaging/hu.quelt.pontszamitas.metainfo.xml.in
+               ${PROJECT_BINARY_DIR}/hu.quelt.pontszamitas.metainfo.xml @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/quelt-pontszamitas.1.in
+               ${PROJECT_BINARY_DIR}/quelt-pontszamitas.1 @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/hu.quelt.pontszamitas.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 # Named after the package, as Debian expects, not after the CMake project.
 set(QUELT_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/quelt-pontszamitas)
@@ -34,8 +39,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION ${QUELT_DOCD
 set(QUELT_MANPAGE ${PROJECT_BINARY_DIR}/quelt-pontszamitas.1.gz)
 set(QUELT_CHANGELOG ${PROJECT_BINARY_DIR}/changelog.gz)
 add_custom_command(OUTPUT ${QUELT_MANPAGE}
-    COMMAND gzip -9n -c ${PROJECT_SOURCE_DIR}/packaging/quelt-pontszamitas.1 > ${QUELT_MANPAGE}
-    DEPENDS ${PROJECT_SOURCE_DIR}/packaging/quelt-pontszamitas.1)
+    COMMAND gzip -9n -c ${PROJECT_BINARY_DIR}/quelt-pontszamitas.1 > ${QUELT_MANPAGE}
+    DEPENDS ${PROJECT_BINARY_DIR}/quelt-pontszamitas.1)
 add_custom_command(OUTPUT ${QUELT_CHANGELOG}
     COMMAND gzip -9n -c ${PROJECT_SOURCE_DIR}/packaging/changelog > ${QUELT_CHANGELOG}
     DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog)
