@@ -158,9 +158,15 @@ def pedigree(part: Part, release: PartsList, triage: Triage, analyses: Analyses
         if flaw_part == part.id or flaw_part.startswith(f"{part.id}/"):
             for name in (analysis.patch, *analysis.debian_patch):
                 resolving.setdefault(name, set()).add(flaw_id)
-    base = DEBIAN_PATCHES.format(package=tree.source_package, version=tree.debian_version)
-    patches = [patch(base + name, text, resolving.get(name, ()))
-               for name, text in debian_patches(tree).items()]
+    one_diff = [name for name in tree.source_files if name.endswith(".diff.gz")]
+    if one_diff and not any(".debian.tar." in name for name in tree.source_files):
+        # A source package of format 1.0 carries Debian's changes as one diff,
+        # which is beside the release files with the rest of its source.
+        patches = [Patch(type=PatchClassification.UNOFFICIAL, diff=Diff(url=XsUri(one_diff[0])))]
+    else:
+        base = DEBIAN_PATCHES.format(package=tree.source_package, version=tree.debian_version)
+        patches = [patch(base + name, text, resolving.get(name, ()))
+                   for name, text in debian_patches(tree).items()]
     if part.kind is Kind.QT:
         own = triage.record.patches()
         patches += [patch(OWN_PATCHES + name, own[name], resolving.get(name, ()))

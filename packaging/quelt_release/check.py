@@ -24,12 +24,15 @@ import zipfile
 from dataclasses import dataclass
 from pathlib import Path
 
+from cyclonedx.model import ExternalReferenceType
+
 from . import bom as bom_file, debian, notices, spdx
 from .errors import ReleaseError
 from .jsonfile import JsonObject
 from .model import NOTICES_FILE, Kind, Part, PartsList, sha256
 from .trace import PUBLIC_DOMAIN
 
+SOURCE_DISTRIBUTION = ExternalReferenceType.SOURCE_DISTRIBUTION
 # What NSIS adds to the installer besides the program's folder: the helpers it
 # unpacks for itself, and the uninstaller it writes.
 INSTALLER_OWN = ("$", "Uninstall.exe")
@@ -245,6 +248,8 @@ def pedigree_problems(bom: JsonObject, source_patches: set[str], unpacked: dict[
                 if url[len(bom_file.OWN_PATCHES):] not in source_patches:
                     problems.append(f"{part}: its patch {url} is not in the program's source "
                                     "archive")
+            elif url in bom_file.references(component, SOURCE_DISTRIBUTION):
+                pass    # Debian's changes as one diff (format 1.0), among its source files
             elif url.startswith(debian_base):
                 if url[len(debian_base):] not in series:
                     problems.append(f"{part}: Debian's patch {url[len(debian_base):]} is not in "

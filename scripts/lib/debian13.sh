@@ -66,10 +66,15 @@ quelt_debian13_dir() {
     echo "$QUELT_CACHE/debian13-$key"
 }
 
-# Makes the Debian 13 root unless the cache has it; sets QUELT_DEBIAN13.
+# Makes the Debian 13 root unless the cache has it; sets QUELT_DEBIAN13. One
+# maker at a time: another command that needs it (CI makes it in the
+# background while the test command runs) waits for it, then finds it made.
 quelt_debian13() {
     QUELT_DEBIAN13=$(quelt_debian13_dir)
-    [ -f "$QUELT_DEBIAN13/.complete" ] || quelt_make_debian13
+    [ -f "$QUELT_DEBIAN13/.complete" ] && return 0
+    mkdir -p "$QUELT_CACHE"
+    (flock 9 && { [ -f "$QUELT_DEBIAN13/.complete" ] || quelt_make_debian13; }) \
+        9>"$QUELT_CACHE/debian13.lock"
 }
 
 quelt_make_debian13() {

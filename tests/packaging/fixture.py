@@ -214,7 +214,7 @@ class Fixture(unittest.TestCase):
 class ReleaseFixture(Fixture):
     """The release folder as ./scripts/release makes it, already unpacked."""
 
-    def make_release(self):
+    def make_release(self, data=None):
         release = self.folder()
         folder = self.work / "release"
         folder.mkdir()
@@ -249,7 +249,7 @@ class ReleaseFixture(Fixture):
                                      folder / "qt6-base_6.4.2+dfsg-10.dsc",
                                      folder / "quelt-pontszamitas-1.0.0-source.tar.gz",
                                      folder / "SHA256SUMS")
-        self.bom = self.bill(release)
+        self.bom = self.bill(release, data)
         self.write_sums()
         return release
 

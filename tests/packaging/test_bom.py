@@ -7,7 +7,7 @@ import unittest
 import zipfile
 from unittest import mock
 
-from cyclonedx.model import HashAlgorithm, HashType
+from cyclonedx.model import ExternalReferenceType, HashAlgorithm, HashType
 from cyclonedx.model.bom import Bom
 from cyclonedx.model.component import Component, ComponentType
 
@@ -36,7 +36,7 @@ class BillOfMaterialsTest(ReleaseFixture):
         self.assertEqual(bom.property_value(parts["part:qt6-base/zlib"], "bundled-in"),
                          parts["part:qt6-base"]["purl"])
         self.assertEqual(bom.references(parts["part:libpng1.6"],
-                                        bom.ExternalReferenceType.SOURCE_DISTRIBUTION),
+                                        ExternalReferenceType.SOURCE_DISTRIBUTION),
                          ["libpng1.6_1.6.48-1+deb13u6.debian.tar.xz",
                           "libpng1.6_1.6.48-1+deb13u6.dsc", "libpng1.6_1.6.48.orig.tar.gz"])
         files = {c["name"]: c for c in

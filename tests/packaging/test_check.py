@@ -9,13 +9,28 @@ from unittest import mock
 from quelt_release import check, jsonfile
 from quelt_release.errors import ReleaseError
 
-from fixture import write, ReleaseFixture
+from fixture import DATA, write, ReleaseFixture
 
 
 class CheckTest(ReleaseFixture):
     def test_a_sound_release_passes(self):
         self.make_release()
         self.unzip()
+        self.assertEqual(self.verify(), [])
+
+    def test_a_library_of_debians_one_diff_passes(self):
+        """A source package of format 1.0 has no series: its one diff is its pedigree."""
+        png = self.root / "source" / "libpng1.6"
+        (png / "libpng1.6_1.6.48-1+deb13u6.debian.tar.xz").unlink()
+        write(png / "libpng1.6_1.6.48-1+deb13u6.diff.gz", "diff\n")
+        data = {**DATA, "vulnerabilities": [flaw for flaw in DATA["vulnerabilities"]
+                                            if flaw["part"] != "libpng1.6"]}
+        self.make_release(data)
+        self.unzip()
+        png_part = next(c for c in self.bom["components"] if c["bom-ref"] == "part:libpng1.6")
+        self.assertEqual(png_part["pedigree"]["patches"],
+                         [{"type": "unofficial",
+                           "diff": {"url": "libpng1.6_1.6.48-1+deb13u6.diff.gz"}}])
         self.assertEqual(self.verify(), [])
 
     def test_each_fault_is_named(self):
