@@ -9,11 +9,11 @@ LIBRARIES = {"cyclonedx": "python3-cyclonedx-lib", "packageurl": "python3-packag
 try:
     from .cli import run
 except ModuleNotFoundError as error:
-    if error.name is None or error.name.split(".")[0] not in LIBRARIES:
+    library = (error.name or "").split(".")[0]
+    if library not in LIBRARIES:
         raise
-    print(f"quelt_release: the Python library {error.name} is missing: install Debian 13's "
-          f"{LIBRARIES[error.name.split('.')[0]]} (on Debian 12, run this in the Debian 13 root)",
-          file=sys.stderr)
+    print(f"quelt_release: the Python library {library} is missing: install Debian 13's "
+          f"{LIBRARIES[library]} (on Debian 12, run this in the Debian 13 root)", file=sys.stderr)
     sys.exit(1)
 
 sys.exit(run())

@@ -126,13 +126,13 @@ def source_purl(part: Part) -> PackageURL:
 
 
 def patch_kind(header: dict[str, str]) -> PatchClassification:
-    """A patch's kind from the category its DEP-3 Origin names: one taken from
-    upstream is a backport; any other, or one whose Origin names no category,
-    is unofficial."""
+    """A patch's kind from the category its DEP-3 Origin names: upstream (cherry-picked
+    from upstream's history) a cherry-pick, backport (an upstream patch changed to
+    apply) a backport; vendor, other, or an Origin that names no category, unofficial."""
     category = header.get("Origin", "").split(",", 1)[0].strip().lower()
-    if category in ("upstream", "backport"):
-        return PatchClassification.BACKPORT
-    return PatchClassification.UNOFFICIAL
+    return {"upstream": PatchClassification.CHERRY_PICK,
+            "backport": PatchClassification.BACKPORT}.get(category,
+                                                           PatchClassification.UNOFFICIAL)
 
 
 def patch(url: str, text: str, resolves: Iterable[str]) -> Patch:

@@ -62,11 +62,10 @@ class BillOfMaterialsTest(ReleaseFixture):
         parts = {c["bom-ref"]: c for c in self.bom["components"]}
         qt = {p["diff"]["url"]: p for p in parts["part:qt6-base"]["pedigree"]["patches"]}
         security = [{"type": "security", "id": "CVE-2026-27171"}]
-        # The flaw of the zlib bundled in Qt is resolved by a patch of Qt's source;
-        # a DEP-3 Origin of upstream is a backport, any other unofficial.
+        # The flaw of the zlib bundled in Qt is resolved by a patch of Qt's source.
         self.assertEqual(qt, {
             DEBIAN_QT + "cve-2023-32763.diff": {
-                "type": "backport", "diff": {"url": DEBIAN_QT + "cve-2023-32763.diff"},
+                "type": "cherry-pick", "diff": {"url": DEBIAN_QT + "cve-2023-32763.diff"},
                 "resolves": [{"type": "security", "id": "CVE-2023-32763"}]},
             DEBIAN_QT + "build-flags.diff": {
                 "type": "unofficial", "diff": {"url": DEBIAN_QT + "build-flags.diff"}},
@@ -78,6 +77,17 @@ class BillOfMaterialsTest(ReleaseFixture):
                          [("CVE-2026-46675.patch",
                            [{"type": "security", "id": "CVE-2026-46675"}])])
         self.assertNotIn("pedigree", parts["part:qt6-base/zlib"])
+
+    def test_a_patchs_kind_is_the_category_of_its_dep3_origin(self):
+        for origin, kind in [("upstream, https://example.org/c/1", "cherry-pick"),
+                             ("Backport, commit:1a2b", "backport"),
+                             ("vendor", "unofficial"), ("other, https://bugs.example.org/1",
+                                                        "unofficial"),
+                             ("https://example.org/c/1", "unofficial"),
+                             ("written for this program", "unofficial"), (None, "unofficial")]:
+            with self.subTest(origin):
+                header = {"Origin": origin} if origin is not None else {}
+                self.assertEqual(bom.patch_kind(header).value, kind)
 
     def test_two_runs_give_the_same_bytes_and_the_serial_is_the_releases(self):
         self.make_release()
