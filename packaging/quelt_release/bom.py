@@ -45,7 +45,7 @@ from cyclonedx.schema import SchemaVersion
 from cyclonedx.validation.json import JsonStrictValidator
 from packageurl import PackageURL
 
-from . import debian, jsonfile
+from . import jsonfile
 from .errors import ReleaseError
 from .jsonfile import JsonObject
 from .model import (PROGRAM, PROGRAM_LICENCE, PROGRAM_SUPPLIER, Kind, Part, PartsList, QtBuild,
@@ -58,10 +58,11 @@ from .triage import Analysis, Flaw, Triage, advisory_source, debian_patches
 CYCLONEDX_VERSION = SchemaVersion.V1_6
 PROPERTY = "quelt:"
 BOM_MADE_BY = "./scripts/release"
-# Where a patch of ours is, in the program's source archive; where Debian
-# publishes each patch of a source package's series.
+# Where a patch of ours is, in the program's source archive; where a patch of
+# Debian's series is, in the source package's Debian archive (.debian.tar.*),
+# which is beside the release files.
 OWN_PATCHES = "patches/qt6-base/"
-DEBIAN_PATCHES = "https://sources.debian.org/src/{package}/{version}/debian/patches/"
+DEBIAN_PATCHES = "{archive}#debian/patches/"
 # The Windows files are built from Debian 13's packages, source and binary.
 WINDOWS_DISTRO = "debian-13"
 
@@ -78,9 +79,10 @@ def properties(*pairs: tuple[str, str]) -> list[Property]:
     return [Property(name=PROPERTY + name, value=value) for name, value in pairs if value]
 
 
-# The library keeps a component's properties as a set, sorted by name and
-# value: a list whose order counts (a part's licence texts, as the notices give
-# them) is one property, its items joined by LIST (no path or SPDX identifier
+# The library keeps a component's properties (and a pedigree's patches) as a
+# set, sorted: a list whose order counts (a part's licence texts, as the
+# notices give them; the order Qt's build applies our patches in) is one
+# property, its items joined by LIST (no path, patch name or SPDX identifier
 # holds one).
 LIST = ", "
 
@@ -135,6 +137,11 @@ def patch_kind(header: dict[str, str]) -> PatchClassification:
                                                            PatchClassification.UNOFFICIAL)
 
 
+def debian_archive(source_files: Iterable[str]) -> str:
+    """The Debian archive among a source package's files; empty where it has none."""
+    return next((name for name in source_files if ".debian.tar." in name), "")
+
+
 def patch(url: str, text: str, resolves: Iterable[str]) -> Patch:
     return Patch(type=patch_kind(patch_header(text)), diff=Diff(url=XsUri(url)),
                  resolves=[IssueType(type=IssueClassification.SECURITY, id=flaw_id)
@@ -164,7 +171,7 @@ def pedigree(part: Part, release: PartsList, triage: Triage, analyses: Analyses
         # which is beside the release files with the rest of its source.
         patches = [Patch(type=PatchClassification.UNOFFICIAL, diff=Diff(url=XsUri(one_diff[0])))]
     else:
-        base = DEBIAN_PATCHES.format(package=tree.source_package, version=tree.debian_version)
+        base = DEBIAN_PATCHES.format(archive=debian_archive(tree.source_files))
         patches = [patch(base + name, text, resolving.get(name, ()))
                    for name, text in debian_patches(tree).items()]
     if part.kind is Kind.QT:
@@ -183,6 +190,9 @@ def part_component(part: Part, release: PartsList, triage: Triage, analyses: Ana
     facts = [("kind", part.kind.value), ("origin", part.origin), ("offered", part.offered),
              ("note", part.note)]
     facts.append(("licence-texts", listed(text.path for text in part.texts)))
+    if part.kind is Kind.QT:
+        # The order Qt's build applies our patches in, which the pedigree's set loses.
+        facts.append(("patch-series", listed(release.qt.patches)))
     identifier: PackageURL | None = None
     cpe = ""
     if part.kind is Kind.BUNDLED:
@@ -212,7 +222,8 @@ def part_component(part: Part, release: PartsList, triage: Triage, analyses: Ana
                      version=part.version, supplier=OrganizationalEntity(name=part.supplier),
                      licenses=licences(part.licence), copyright=part.copyright or None,
                      purl=identifier, cpe=cpe or None, external_references=references,
-                     pedigree=pedigree(part, release, triage, analyses), properties=properties(*facts))
+                     pedigree=pedigree(part, release, triage, analyses),
+                     properties=properties(*facts))
 
 
 def deb_dependencies(deb: str | Path, distro: str) -> list[Component]:
@@ -258,8 +269,8 @@ def vulnerability(flaw: Flaw, analysis: Analysis) -> Vulnerability:
         source=VulnerabilitySource(name=source["name"], url=XsUri(source["url"])),
         analysis=VulnerabilityAnalysis(
             state=analysis.state, justification=analysis.justification,
-            responses=[ImpactAnalysisResponse.UPDATE] if analysis.state is ImpactAnalysisState.RESOLVED
-            else None, detail=analysis.detail),
+            responses=[ImpactAnalysisResponse.UPDATE]
+            if analysis.state is ImpactAnalysisState.RESOLVED else None, detail=analysis.detail),
         affects=[BomTarget(ref=f"part:{flaw.part}")],
         properties=properties(("listed-from", flaw.source)))
 
@@ -462,9 +473,13 @@ def release_of(bom: JsonObject, container_name: str) -> PartsList:
             source_version=source_version,
             source_files=sources if kind is Kind.LIBRARY else [], texts=texts)
         if kind is Kind.QT:
-            qt = QtBuild(component.get("version", ""), source_version, source, sources,
-                         [url[len(OWN_PATCHES):] for url, _ in pedigree_patches(component)
-                          if url.startswith(OWN_PATCHES)])
+            series = unlisted(property_value(component, "patch-series"))
+            own = {url[len(OWN_PATCHES):] for url, _ in pedigree_patches(component)
+                   if url.startswith(OWN_PATCHES)}
+            if set(series) != own:
+                raise ReleaseError(f"{ref}: the patches of its series ({', '.join(series)}) are "
+                                   f"not those of its pedigree ({', '.join(sorted(own))})")
+            qt = QtBuild(component.get("version", ""), source_version, source, sources, series)
     if qt is None:
         raise ReleaseError("the bill of materials names no Qt")
     return PartsList(bom["metadata"].get("component", {}).get("version", ""), qt, parts,

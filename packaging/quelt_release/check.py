@@ -239,24 +239,24 @@ def pedigree_problems(bom: JsonObject, source_patches: set[str], unpacked: dict[
         if not ref.startswith("part:") or not component.get("pedigree"):
             continue
         part = ref[len("part:"):]
-        kind = Kind(bom_file.property_value(component, "kind"))
-        package, version = bom_file.debian_source(component, kind)
-        debian_base = bom_file.DEBIAN_PATCHES.format(package=package, version=version)
+        sources = bom_file.references(component, SOURCE_DISTRIBUTION)
+        archive = bom_file.debian_archive(sources)
+        debian_base = bom_file.DEBIAN_PATCHES.format(archive=archive) if archive else None
         series = series_of(unpacked[part]) if part in unpacked else set()
         for url, resolves in bom_file.pedigree_patches(component):
             if url.startswith(bom_file.OWN_PATCHES):
                 if url[len(bom_file.OWN_PATCHES):] not in source_patches:
                     problems.append(f"{part}: its patch {url} is not in the program's source "
                                     "archive")
-            elif url in bom_file.references(component, SOURCE_DISTRIBUTION):
+            elif url in sources:
                 pass    # Debian's changes as one diff (format 1.0), among its source files
-            elif url.startswith(debian_base):
+            elif debian_base and url.startswith(debian_base):
                 if url[len(debian_base):] not in series:
                     problems.append(f"{part}: Debian's patch {url[len(debian_base):]} is not in "
                                     f"the series of {part}'s source")
             else:
-                problems.append(f"{part}: its patch {url} is neither the program's nor of "
-                                f"Debian's {package} {version}")
+                problems.append(f"{part}: its patch {url} is neither the program's nor one "
+                                "of its source files'")
                 continue
             resolved |= {(flaw_id, part) for flaw_id in resolves}
     return problems, resolved

@@ -48,6 +48,7 @@ from dataclasses import dataclass
 from pathlib import Path
 from typing import Any
 
+# Where a flaw stands, in the terms of CycloneDX's own library, which writes it.
 from cyclonedx.model.impact_analysis import ImpactAnalysisJustification as Justification
 from cyclonedx.model.impact_analysis import ImpactAnalysisState as State
 

@@ -16,7 +16,7 @@ from quelt_release.errors import ReleaseError
 
 from fixture import DATA, write, ReleaseFixture
 
-DEBIAN_QT = "https://sources.debian.org/src/qt6-base/6.4.2+dfsg-10/debian/patches/"
+DEBIAN_QT = "qt6-base_6.4.2+dfsg-10.debian.tar.xz#debian/patches/"
 
 
 class BillOfMaterialsTest(ReleaseFixture):
@@ -77,6 +77,16 @@ class BillOfMaterialsTest(ReleaseFixture):
                          [("CVE-2026-46675.patch",
                            [{"type": "security", "id": "CVE-2026-46675"}])])
         self.assertNotIn("pedigree", parts["part:qt6-base/zlib"])
+
+    def test_the_order_qt_is_patched_in_reads_back(self):
+        """The pedigree is a set, sorted by the library; the series keeps the order."""
+        write(self.root / "patches" / "0002-later-first.patch",
+              "Description: applied first\nCVE: none\n\n--- a/x\n+++ b/x\n")
+        write(self.root / "patches" / "series", "0002-later-first.patch\n0001-zlib.patch\n")
+        release = self.make_release()
+        again = bom.release_of(self.bom, self.release.zip.name)
+        self.assertEqual(again.qt.patches, ["0002-later-first.patch", "0001-zlib.patch"])
+        self.assertEqual(notices.text(again), notices.text(release))
 
     def test_a_patchs_kind_is_the_category_of_its_dep3_origin(self):
         for origin, kind in [("upstream, https://example.org/c/1", "cherry-pick"),

@@ -133,16 +133,17 @@ class CheckTest(ReleaseFixture):
                      {"type": "security", "id": "CVE-2026-46675"}))),
              "CVE-2026-46675 is resolved by no patch of libpng1.6's pedigree"),
             ("a patch not in the source archive",
-             edit_bom(lambda d: patch(d, "part:qt6-base", "0001-zlib.patch")["diff"].update(
-                 url="patches/qt6-base/0009-gone.patch")),
+             edit_bom(lambda d: (patch(d, "part:qt6-base", "0001-zlib.patch")["diff"].update(
+                 url="patches/qt6-base/0009-gone.patch"), prop(component(d, "part:qt6-base"),
+                                                                "patch-series").update(
+                     value="0009-gone.patch"))),
              "qt6-base: its patch patches/qt6-base/0009-gone.patch is not in the program's "
              "source archive"),
             ("a Debian patch of another version",
              edit_bom(lambda d: patch(d, "part:qt6-base", "cve-2023-32763.diff")["diff"].update(
-                 url="https://sources.debian.org/src/qt6-base/6.4.2+dfsg-9/debian/patches/"
-                     "cve-2023-32763.diff")),
-             "qt6-base: its patch https://.*/6.4.2\\+dfsg-9/.* is neither the program's nor of "
-             "Debian's qt6-base 6.4.2\\+dfsg-10"),
+                 url="qt6-base_6.4.2+dfsg-9.debian.tar.xz#debian/patches/cve-2023-32763.diff")),
+             "qt6-base: its patch qt6-base_6.4.2\\+dfsg-9.debian.tar.xz#.* is neither the "
+             "program's nor one of its source files'"),
             ("a Debian patch not in the Qt source",
              lambda: write(self.qt_source / "debian/patches/series", "other.diff\n"),
              "qt6-base: Debian's patch cve-2023-32763.diff is not in the series of qt6-base's "
@@ -167,6 +168,11 @@ class CheckTest(ReleaseFixture):
             ("a part of no kind",
              edit_bom(lambda d: component(d, "part:qt6-base/zlib").update(properties=[])),
              "part:qt6-base/zlib in the bill of materials has no kind"),
+            ("a series other than the pedigree's patches",
+             edit_bom(lambda d: prop(component(d, "part:qt6-base"), "patch-series").update(
+                 value="0001-zlib.patch, 0002-more.patch")),
+             "the patches of its series \\(0001-zlib.patch, 0002-more.patch\\) are not those "
+             "of its pedigree \\(0001-zlib.patch\\)"),
             ("no Qt", edit_bom(lambda d: d["components"].remove(component(d, "part:qt6-base"))),
              "names no Qt"),
         ]
