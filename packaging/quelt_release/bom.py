@@ -166,7 +166,7 @@ def pedigree(part: Part, release: PartsList, triage: Triage, analyses: Analyses
             for name in (analysis.patch, *analysis.debian_patch):
                 resolving.setdefault(name, set()).add(flaw_id)
     one_diff = [name for name in tree.source_files if name.endswith(".diff.gz")]
-    if one_diff and not any(".debian.tar." in name for name in tree.source_files):
+    if one_diff and not debian_archive(tree.source_files):
         # A source package of format 1.0 carries Debian's changes as one diff,
         # which is beside the release files with the rest of its source.
         patches = [Patch(type=PatchClassification.UNOFFICIAL, diff=Diff(url=XsUri(one_diff[0])))]
