@@ -8,8 +8,9 @@ on PYTHONPATH); the Windows build runs the first four in this order:
   texts              the licence texts, written into the folder
   notices            THIRD-PARTY-NOTICES.txt, written into the folder
   installer-licence  the text of the installer's licence page
-  bom                the release's bill of materials, with the triage of flaws
-  validate           a bill of materials, against the CycloneDX 1.5 schemas
+  bom                the release's bill of materials (CycloneDX's library), with
+                     the triage of flaws
+  validate           a bill of materials, by CycloneDX's library (CycloneDX 1.6)
   check              the release files, checked from outside as a distributor would
   triage             the known flaws of the bundled parts, and where each stands
   records            the CVE records the release's identifiers match, each answered

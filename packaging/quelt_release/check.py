@@ -10,9 +10,9 @@ the Qt source with dpkg-source); then, on the unpacked folders alone:
 - the Qt source beside the release unpacks and is the Qt the bill of
   materials names, which Qt6Core.dll carries; so does the Debian source
   package of each library Qt is built against, of the version it names;
-- every flaw is answered, and each fix named is in the sources: our patches in
-  the program's source archive, Debian's in the series of the source package
-  of the part the flaw is in;
+- every flaw is answered, one resolved by a patch of its part's pedigree, and
+  every patch of a pedigree is in the sources: ours in the program's source
+  archive, Debian's in the series of the part's source package;
 - SHA256SUMS covers every release file, and each sum holds.
 """
 
@@ -24,12 +24,15 @@ import zipfile
 from dataclasses import dataclass
 from pathlib import Path
 
+from cyclonedx.model import ExternalReferenceType
+
 from . import bom as bom_file, debian, notices, spdx
 from .errors import ReleaseError
 from .jsonfile import JsonObject
 from .model import NOTICES_FILE, Kind, Part, PartsList, sha256
 from .trace import PUBLIC_DOMAIN
 
+SOURCE_DISTRIBUTION = ExternalReferenceType.SOURCE_DISTRIBUTION
 # What NSIS adds to the installer besides the program's folder: the helpers it
 # unpacks for itself, and the uninstaller it writes.
 INSTALLER_OWN = ("$", "Uninstall.exe")
@@ -220,32 +223,60 @@ def library_problems(release: PartsList, folder: Path, unpacked: dict[str, Path]
 
 def series_of(unpacked: Path) -> set[str]:
     series = Path(unpacked) / "debian" / "patches" / "series"
-    return debian.series_patches(series.read_text(encoding="utf-8")) if series.is_file() else set()
+    return set(debian.series_patches(series.read_text(encoding="utf-8"))) if series.is_file() \
+        else set()
+
+
+def pedigree_problems(bom: JsonObject, source_patches: set[str], unpacked: dict[str, Path]
+                      ) -> tuple[list[str], set[tuple[str, str]]]:
+    """Every patch of a part's pedigree is in the sources: ours in the program's source
+    archive, Debian's in the series of the part's source package as UNPACKED has it.
+    With the problems, (flaw, part) for each flaw a patch there resolves."""
+    problems = []
+    resolved: set[tuple[str, str]] = set()
+    for component in bom["components"]:
+        ref = component.get("bom-ref", "")
+        if not ref.startswith("part:") or not component.get("pedigree"):
+            continue
+        part = ref[len("part:"):]
+        sources = bom_file.references(component, SOURCE_DISTRIBUTION)
+        archive = bom_file.debian_archive(sources)
+        debian_base = bom_file.DEBIAN_PATCHES.format(archive=archive) if archive else None
+        series = series_of(unpacked[part]) if part in unpacked else set()
+        for url, resolves in bom_file.pedigree_patches(component):
+            if url.startswith(bom_file.OWN_PATCHES):
+                if url[len(bom_file.OWN_PATCHES):] not in source_patches:
+                    problems.append(f"{part}: its patch {url} is not in the program's source "
+                                    "archive")
+            elif url in sources:
+                pass    # Debian's changes as one diff (format 1.0), among its source files
+            elif debian_base and url.startswith(debian_base):
+                if url[len(debian_base):] not in series:
+                    problems.append(f"{part}: Debian's patch {url[len(debian_base):]} is not in "
+                                    f"the series of {part}'s source")
+            else:
+                problems.append(f"{part}: its patch {url} is neither the program's nor one "
+                                "of its source files'")
+                continue
+            resolved |= {(flaw_id, part) for flaw_id in resolves}
+    return problems, resolved
 
 
 def flaw_problems(bom: JsonObject, source_patches: set[str], unpacked: dict[str, Path]
                   ) -> list[str]:
-    """Every flaw is answered, and every fix it names is in the sources: UNPACKED is
-    where each part's source package is unpacked, Qt's for the parts bundled in it."""
-    problems = []
+    """Every flaw is answered; one resolved, by a patch of the pedigree of its part or
+    of the part whose source it comes in (Qt's, for the libraries bundled in it), and
+    every patch of a pedigree is in the sources."""
+    problems, resolved = pedigree_problems(bom, source_patches, unpacked)
     for flaw in bom.get("vulnerabilities", []):
         state = flaw.get("analysis", {}).get("state")
-        patch = bom_file.property_value(flaw, "patch")
-        debian_patches = bom_file.property_values(flaw, "debian-patch")
+        part = next((ref.get("ref", "")[len("part:"):] for ref in flaw.get("affects", [])), "")
         if state not in ("resolved", "not_affected"):
             problems.append(f"{flaw.get('id')} is not answered: its state is {state}")
-        elif state == "resolved" and not (patch or debian_patches):
-            problems.append(f"{flaw.get('id')} is resolved by no patch the bill of materials "
-                            "names")
-        if patch and patch not in source_patches:
-            problems.append(f"{flaw.get('id')}: its patch {patch} is not in the program's "
-                            "source archive")
-        part = next((ref.get("ref", "")[len("part:"):] for ref in flaw.get("affects", [])), "")
-        source = unpacked.get(part) or unpacked.get(part.split("/")[0])
-        for debian_patch in debian_patches:
-            if source is None or debian_patch not in series_of(source):
-                problems.append(f"{flaw.get('id')}: Debian's patch {debian_patch} is not in "
-                                f"the series of {part}'s source")
+        elif state == "resolved" and not {(flaw.get("id"), part),
+                                          (flaw.get("id"), part.split("/")[0])} & resolved:
+            problems.append(f"{flaw.get('id')} is resolved by no patch of {part or 'its part'}'s "
+                            "pedigree")
     return problems
 
 

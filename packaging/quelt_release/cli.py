@@ -5,8 +5,8 @@ import argparse
 import sys
 from collections.abc import Callable, Sequence
 
-from . import (bom, check, debian, installer, jsonfile, notices, records, texts, trace, triage,
-               updates, validate)
+from . import (bom, check, debian, installer, notices, records, texts, trace, triage,
+               updates)
 from .errors import ReleaseError
 from .model import PartsList
 from .record import QtRecord
@@ -45,16 +45,17 @@ def bom_command(args: argparse.Namespace) -> int:
     made = bom.bill_of_materials(release, flaws, args.zip, args.installer, args.deb,
                                  args.source, bom.source_date_epoch(),
                                  args.deb_distro or bom.debian_release())
-    jsonfile.write(args.output, made)
+    bom.write(made, args.output)
     return 0
 
 
 def validate_command(args: argparse.Namespace) -> int:
-    problems = validate.validate(args.bom)
+    problems = bom.validate(args.bom)
     if problems:
         print("\n".join(f"{args.bom}: {problem}" for problem in problems), file=sys.stderr)
         return 1
-    print(f"{args.bom}: valid CycloneDX 1.5")
+    print(f"{args.bom}: valid CycloneDX {bom.CYCLONEDX_VERSION.to_version()}, as CycloneDX's "
+          "library reads it")
     return 0
 
 
@@ -132,7 +133,7 @@ def parser() -> argparse.ArgumentParser:
     made.add_argument("--deb-distro", default="",
                       help="the Debian release the .deb is built on, as debian-12")
 
-    made = command("validate", validate_command, "a bill of materials against CycloneDX 1.5")
+    made = command("validate", validate_command, "a bill of materials, by CycloneDX's library")
     made.add_argument("bom")
 
     made = command("check", check_command, "the release files, from outside")

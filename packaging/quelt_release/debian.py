@@ -57,7 +57,8 @@ def newer(version: str, than: str) -> bool:
     return compared.returncode == 0
 
 
-def series_patches(series: str) -> set[str]:
-    """The patches a quilt series file applies: each line's first field, comments aside
-    (a line may give patch options after the name)."""
-    return {fields[0] for line in series.splitlines() if (fields := line.split("#", 1)[0].split())}
+def series_patches(series: str) -> list[str]:
+    """The patches a quilt series file applies, in order: each line's first field,
+    comments aside (a line may give patch options after the name)."""
+    return list(dict.fromkeys(fields[0] for line in series.splitlines()
+                              if (fields := line.split("#", 1)[0].split())))

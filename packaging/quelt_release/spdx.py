@@ -7,13 +7,16 @@ alternatives of that tree.
 
 import functools
 from collections.abc import Sequence
-from typing import Any
+from typing import TYPE_CHECKING
 
 from .errors import ReleaseError
 
+if TYPE_CHECKING:
+    from license_expression import LicenseExpression, Licensing
+
 
 @functools.cache
-def _licensing() -> tuple[Any, type[Exception]]:
+def _licensing() -> tuple["Licensing", type[Exception]]:
     try:
         import license_expression
     except ImportError:
@@ -23,7 +26,7 @@ def _licensing() -> tuple[Any, type[Exception]]:
     return license_expression.get_spdx_licensing(), error
 
 
-def parse(expression: str) -> Any:
+def parse(expression: str) -> "LicenseExpression":
     """The parsed expression; identifiers outside the SPDX list must be LicenseRef-."""
     licensing, expression_error = _licensing()
     try:

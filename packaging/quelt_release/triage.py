@@ -48,6 +48,10 @@ from dataclasses import dataclass
 from pathlib import Path
 from typing import Any
 
+# Where a flaw stands, in the terms of CycloneDX's own library, which writes it.
+from cyclonedx.model.impact_analysis import ImpactAnalysisJustification as Justification
+from cyclonedx.model.impact_analysis import ImpactAnalysisState as State
+
 from . import debian, jsonfile
 from .errors import ReleaseError
 from .jsonfile import JsonObject
@@ -69,18 +73,6 @@ class Way(enum.Enum):
     ENVIRONMENT = "environment"
     NOT_REACHED = "not_in_execute_path"
     IN_TRIAGE = "in_triage"
-
-
-class State(enum.Enum):
-    RESOLVED = "resolved"
-    NOT_AFFECTED = "not_affected"
-    IN_TRIAGE = "in_triage"
-
-
-class Justification(enum.Enum):
-    CODE_NOT_PRESENT = "code_not_present"
-    CODE_NOT_REACHABLE = "code_not_reachable"
-    REQUIRES_ENVIRONMENT = "requires_environment"
 
 
 @dataclass(frozen=True)
@@ -127,8 +119,9 @@ def load(path: str | Path = DATA) -> Data:
     return Data(identifiers, flaws)
 
 
-def debian_series(tree: PackageTree) -> set[str]:
-    """The patch names of the series file of a part's Debian source package."""
+def debian_patches(tree: PackageTree) -> dict[str, str]:
+    """The patches of the series of a part's Debian source package, in order: name ->
+    text (empty for one the archive does not hold)."""
     archives = [name for name in tree.source_files if ".debian.tar." in name]
     if len(archives) != 1:
         raise ReleaseError(f"the record of {tree.source_package} holds no single Debian "
@@ -138,14 +131,20 @@ def debian_series(tree: PackageTree) -> set[str]:
         if archives[0].endswith(".xz"):
             raw = lzma.decompress(raw)
         with tarfile.open(fileobj=io.BytesIO(raw)) as archive:
-            member = archive.extractfile("debian/patches/series")
-            if member is None:
+            def text(name: str) -> str:
+                try:
+                    member = archive.extractfile(name)
+                except KeyError:
+                    return ""
+                return member.read().decode("utf-8", errors="replace") if member else ""
+            series = text("debian/patches/series")
+            if not series:
                 raise KeyError("debian/patches/series is no file")
-            series = member.read().decode()
-    except (lzma.LZMAError, tarfile.TarError, KeyError, AttributeError) as error:
+            return {name: text(f"debian/patches/{name}")
+                    for name in debian.series_patches(series)}
+    except (lzma.LZMAError, tarfile.TarError, KeyError) as error:
         raise ReleaseError(f"{archives[0]} holds no readable debian/patches/series: "
                            f"{error}") from None
-    return debian.series_patches(series)
 
 
 def hunks(diff_text: str) -> list[tuple[str, list[str]]]:
@@ -258,7 +257,7 @@ class Triage:
         names = [named] if isinstance(named, str) else list(named)
         tree = self.record.tree(flaw.part)
         if tree.source_package not in self._debian_series:
-            self._debian_series[tree.source_package] = debian_series(tree)
+            self._debian_series[tree.source_package] = set(debian_patches(tree))
         for name in names or [""]:
             if name not in self._debian_series[tree.source_package]:
                 raise ReleaseError(f"{flaw.id}: Debian's patch {name} is not in the series of "

@@ -84,6 +84,10 @@ QUELT_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-
 QUELT_TEST_PACKAGES=(desktop-file-utils appstream lintian man-db dpkg-dev file xvfb xauth xdotool
                      weston qt6-wayland python3-jsonschema python3-license-expression mypy
                      clang-format shellcheck)
+# What the release tools' bill of materials is written with, on Debian 13:
+# CycloneDX's library and the package URLs' (Debian 12 has neither; there the
+# tools and their tests run in the Debian 13 root, scripts/lib/debian13.sh).
+QUELT_RELEASE_TOOL_PACKAGES=(python3-cyclonedx-lib python3-packageurl)
 # What the fuzz target is built with: clang and its libFuzzer runtime, under
 # the names that follow each Debian's default clang (14 in Debian 12, 19 in 13).
 # shellcheck disable=SC2034

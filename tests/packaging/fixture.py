@@ -26,7 +26,7 @@ import zipfile
 from pathlib import Path
 from unittest import mock
 
-from quelt_release import bom, check, debian, jsonfile, notices, texts, trace, triage
+from quelt_release import bom, check, debian, notices, texts, trace, triage
 from quelt_release.model import PROGRAM_COPYRIGHT
 from quelt_release.record import QtRecord
 
@@ -77,13 +77,15 @@ def write(path, text):
     return path
 
 
-def debian_archive(series):
+def debian_archive(series, patches=None):
+    """A Debian archive (.debian.tar.xz) with the series and the PATCHES (name -> text)."""
     raw = io.BytesIO()
     with tarfile.open(fileobj=raw, mode="w") as archive:
-        data = series.encode()
-        info = tarfile.TarInfo("debian/patches/series")
-        info.size = len(data)
-        archive.addfile(info, io.BytesIO(data))
+        for name, text in {"series": series, **(patches or {})}.items():
+            data = text.encode()
+            info = tarfile.TarInfo(f"debian/patches/{name}")
+            info.size = len(data)
+            archive.addfile(info, io.BytesIO(data))
     return lzma.compress(raw.getvalue())
 
 
@@ -128,7 +130,9 @@ class Fixture(unittest.TestCase):
         write(record / "source" / "qt6-base" / "qt6-base_6.4.2+dfsg-10.dsc", "dsc\n")
         write(record / "source" / "qt6-base" / "qt6-base_6.4.2+dfsg.orig.tar.xz", "orig\n")
         (record / "source" / "qt6-base" / "qt6-base_6.4.2+dfsg-10.debian.tar.xz").write_bytes(
-            debian_archive("# fixed upstream\ncve-2023-32763.diff\n"))
+            debian_archive("# fixed upstream\ncve-2023-32763.diff\nbuild-flags.diff\n",
+                           {"cve-2023-32763.diff": "Origin: upstream, https://example.org/1\n",
+                            "build-flags.diff": "Origin: vendor\nForwarded: not-needed\n"}))
         # libpng, a library Qt is built against, from its own source package.
         png = record / "source" / "libpng1.6"
         write(png / "libpng1.6_1.6.48-1+deb13u6.dsc", "png dsc\n")
@@ -210,7 +214,7 @@ class Fixture(unittest.TestCase):
 class ReleaseFixture(Fixture):
     """The release folder as ./scripts/release makes it, already unpacked."""
 
-    def make_release(self):
+    def make_release(self, data=None):
         release = self.folder()
         folder = self.work / "release"
         folder.mkdir()
@@ -235,7 +239,7 @@ class ReleaseFixture(Fixture):
         self.qt_source = self.work / "qt-source"
         write(self.qt_source / "debian/changelog",
               "qt6-base (6.4.2+dfsg-10) unstable; urgency=medium\n")
-        write(self.qt_source / "debian/patches/series", "cve-2023-32763.diff\n")
+        write(self.qt_source / "debian/patches/series", "cve-2023-32763.diff\nbuild-flags.diff\n")
         self.png_source = self.work / "png-source"
         write(self.png_source / "debian/changelog",
               "libpng1.6 (1.6.48-1+deb13u6) trixie-security; urgency=medium\n")
@@ -245,18 +249,18 @@ class ReleaseFixture(Fixture):
                                      folder / "qt6-base_6.4.2+dfsg-10.dsc",
                                      folder / "quelt-pontszamitas-1.0.0-source.tar.gz",
                                      folder / "SHA256SUMS")
-        self.bom = self.bill(release)
+        self.bom = self.bill(release, data)
         self.write_sums()
         return release
 
-    def bill(self, release, data=None):
+    def bill(self, release, data=None, epoch=0):
         with mock.patch.object(bom, "deb_dependencies", lambda deb, distro: []):
             document = bom.bill_of_materials(
                 release, self.triage(data), self.release.zip, self.release.installer,
                 self.release.folder / "quelt-pontszamitas_1.0.0_amd64.deb",
-                [self.release.qt_dsc, self.release.source], 0, "debian-12")
-        jsonfile.write(self.release.bom, document)
-        return document
+                [self.release.qt_dsc, self.release.source], epoch, "debian-12")
+        bom.write(document, self.release.bom)
+        return json.loads(self.release.bom.read_text(encoding="utf-8"))
 
     def write_sums(self):
         lines = [f"{check.sha256(p)}  {p.name}" for p in sorted(self.release.folder.iterdir())

@@ -9,13 +9,28 @@ from unittest import mock
 from quelt_release import check, jsonfile
 from quelt_release.errors import ReleaseError
 
-from fixture import write, ReleaseFixture
+from fixture import DATA, write, ReleaseFixture
 
 
 class CheckTest(ReleaseFixture):
     def test_a_sound_release_passes(self):
         self.make_release()
         self.unzip()
+        self.assertEqual(self.verify(), [])
+
+    def test_a_library_of_debians_one_diff_passes(self):
+        """A source package of format 1.0 has no series: its one diff is its pedigree."""
+        png = self.root / "source" / "libpng1.6"
+        (png / "libpng1.6_1.6.48-1+deb13u6.debian.tar.xz").unlink()
+        write(png / "libpng1.6_1.6.48-1+deb13u6.diff.gz", "diff\n")
+        data = {**DATA, "vulnerabilities": [flaw for flaw in DATA["vulnerabilities"]
+                                            if flaw["part"] != "libpng1.6"]}
+        self.make_release(data)
+        self.unzip()
+        png_part = next(c for c in self.bom["components"] if c["bom-ref"] == "part:libpng1.6")
+        self.assertEqual(png_part["pedigree"]["patches"],
+                         [{"type": "unofficial",
+                           "diff": {"url": "libpng1.6_1.6.48-1+deb13u6.diff.gz"}}])
         self.assertEqual(self.verify(), [])
 
     def test_each_fault_is_named(self):
@@ -38,6 +53,13 @@ class CheckTest(ReleaseFixture):
 
         def flaw(document, flaw_id):
             return next(v for v in document["vulnerabilities"] if v["id"] == flaw_id)
+
+        def prop(entry, name):
+            return next(p for p in entry["properties"] if p["name"] == f"quelt:{name}")
+
+        def patch(document, ref, name):
+            return next(p for p in component(document, ref)["pedigree"]["patches"]
+                        if p["diff"]["url"].endswith(f"/{name}"))
 
         def depends(document, ref):
             return next(d for d in document["dependencies"] if d["ref"] == ref)
@@ -69,13 +91,13 @@ class CheckTest(ReleaseFixture):
                  licenses=[{"expression": "MIT"}])),
              "licenses/GPL-3.0-only.txt is declared under MIT, not under GPL-3.0-only, whose text"),
             ("a part's licence text not shipped",
-             edit_bom(lambda d: component(d, "part:qt6-base")["properties"].append(
-                 {"name": "quelt:licence-text", "value": "licenses/MPL-2.0.txt"})),
+             edit_bom(lambda d: prop(component(d, "part:qt6-base"), "licence-texts").update(
+                 value=prop(component(d, "part:qt6-base"), "licence-texts")["value"]
+                 + ", licenses/MPL-2.0.txt")),
              "its licence text licenses/MPL-2.0.txt is no file"),
             ("another Qt source",
-             edit_bom(lambda d: [p for p in component(d, "part:qt6-base")["properties"]
-                                 if p["name"] == "quelt:source-version"][0]
-                      .update(value="6.4.2+dfsg-11")),
+             edit_bom(lambda d: component(d, "part:qt6-base").update(
+                 purl="pkg:deb/debian/qt6-base@6.4.2%2Bdfsg-11?arch=source&distro=debian-13")),
              "names another Qt source"),
             ("a Qt6Core.dll of another version",
              lambda: zipped("Qt6Core.dll").write_bytes(b"6.5.0"),
@@ -97,21 +119,35 @@ class CheckTest(ReleaseFixture):
              "the unpacked libpng1.6 source is of another version than 1.6.48-1\\+deb13u6"),
             ("a Debian patch not in the library's source",
              lambda: write(self.png_source / "debian/patches/series", "other.patch\n"),
-             "CVE-2026-46675: Debian's patch CVE-2026-46675.patch is not in the series of "
+             "libpng1.6: Debian's patch CVE-2026-46675.patch is not in the series of "
              "libpng1.6's source"),
             ("a flaw not answered",
              edit_bom(lambda d: flaw(d, "CVE-2023-1")["analysis"].update(state="in_triage")),
              "CVE-2023-1 is not answered: its state is in_triage"),
             ("a flaw resolved by nothing named",
-             edit_bom(lambda d: flaw(d, "CVE-2026-27171").update(properties=[])),
-             "CVE-2026-27171 is resolved by no patch"),
+             edit_bom(lambda d: patch(d, "part:qt6-base", "0001-zlib.patch").pop("resolves")),
+             "CVE-2026-27171 is resolved by no patch of qt6-base/zlib's pedigree"),
+            ("a flaw resolved by another part's patch",
+             edit_bom(lambda d: (patch(d, "part:libpng1.6", "CVE-2026-46675.patch").pop(
+                 "resolves"), patch(d, "part:qt6-base", "0001-zlib.patch")["resolves"].append(
+                     {"type": "security", "id": "CVE-2026-46675"}))),
+             "CVE-2026-46675 is resolved by no patch of libpng1.6's pedigree"),
             ("a patch not in the source archive",
-             edit_bom(lambda d: flaw(d, "CVE-2026-27171")["properties"][1].update(
-                 value="0009-gone.patch")),
-             "its patch 0009-gone.patch is not in the program's source archive"),
+             edit_bom(lambda d: (patch(d, "part:qt6-base", "0001-zlib.patch")["diff"].update(
+                 url="patches/qt6-base/0009-gone.patch"), prop(component(d, "part:qt6-base"),
+                                                                "patch-series").update(
+                     value="0009-gone.patch"))),
+             "qt6-base: its patch patches/qt6-base/0009-gone.patch is not in the program's "
+             "source archive"),
+            ("a Debian patch of another version",
+             edit_bom(lambda d: patch(d, "part:qt6-base", "cve-2023-32763.diff")["diff"].update(
+                 url="qt6-base_6.4.2+dfsg-9.debian.tar.xz#debian/patches/cve-2023-32763.diff")),
+             "qt6-base: its patch qt6-base_6.4.2\\+dfsg-9.debian.tar.xz#.* is neither the "
+             "program's nor one of its source files'"),
             ("a Debian patch not in the Qt source",
              lambda: write(self.qt_source / "debian/patches/series", "other.diff\n"),
-             "Debian's patch cve-2023-32763.diff is not in the series of qt6-base's source"),
+             "qt6-base: Debian's patch cve-2023-32763.diff is not in the series of qt6-base's "
+             "source"),
             ("a release file SHA256SUMS leaves out",
              lambda: write(self.release.folder / "extra.txt", "x"),
              "SHA256SUMS covers other files: \\['extra.txt'\\]"),
@@ -123,7 +159,7 @@ class CheckTest(ReleaseFixture):
             ("a part without its licence text",
              edit_bom(lambda d: component(d, "part:qt6-base/zlib").update(properties=[
                  p for p in component(d, "part:qt6-base/zlib")["properties"]
-                 if p["name"] != "quelt:licence-text"])),
+                 if p["name"] != "quelt:licence-texts"])),
              "qt6-base/zlib: none of its shipped licence texts is the text of Zlib"),
             ("no zip in the bill of materials",
              edit_bom(lambda d: d["components"].remove(
@@ -132,6 +168,11 @@ class CheckTest(ReleaseFixture):
             ("a part of no kind",
              edit_bom(lambda d: component(d, "part:qt6-base/zlib").update(properties=[])),
              "part:qt6-base/zlib in the bill of materials has no kind"),
+            ("a series other than the pedigree's patches",
+             edit_bom(lambda d: prop(component(d, "part:qt6-base"), "patch-series").update(
+                 value="0001-zlib.patch, 0002-more.patch")),
+             "the patches of its series \\(0001-zlib.patch, 0002-more.patch\\) are not those "
+             "of its pedigree \\(0001-zlib.patch\\)"),
             ("no Qt", edit_bom(lambda d: d["components"].remove(component(d, "part:qt6-base"))),
              "names no Qt"),
         ]

@@ -45,7 +45,7 @@ class DebianTest(Fixture):
 
     def test_a_series_names_each_lines_first_field(self):
         series = "# fixed upstream\nCVE-1.patch\n\nfix-2.diff -p0  # by hand\n   # indented\n"
-        self.assertEqual(debian.series_patches(series), {"CVE-1.patch", "fix-2.diff"})
+        self.assertEqual(debian.series_patches(series), ["CVE-1.patch", "fix-2.diff"])
 
 
 if __name__ == "__main__":
