@@ -87,6 +87,7 @@ QUELT_TEST_PACKAGES=(desktop-file-utils appstream lintian man-db dpkg-dev file x
 # What the release tools' bill of materials is written with, on Debian 13:
 # CycloneDX's library and the package URLs' (Debian 12 has neither; there the
 # tools and their tests run in the Debian 13 root, scripts/lib/debian13.sh).
+# shellcheck disable=SC2034
 QUELT_RELEASE_TOOL_PACKAGES=(python3-cyclonedx-lib python3-packageurl)
 # What the fuzz target is built with: clang and its libFuzzer runtime, under
 # the names that follow each Debian's default clang (14 in Debian 12, 19 in 13).

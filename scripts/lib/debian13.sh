@@ -38,7 +38,7 @@ QUELT_DEBIAN13_PACKAGES=(g++-mingw-w64-x86-64-posix cmake ninja-build meson dpkg
                          imagemagick p7zip-full ca-certificates libqt6widgets6 qt6-qpa-plugins
                          fonts-liberation2 fonts-dejavu-core qt6-translations-l10n git
                          "${QUELT_BUILD_PACKAGES[@]}" "${QUELT_TEST_PACKAGES[@]}"
-                         "${QUELT_FUZZ_PACKAGES[@]}" python3-cyclonedx-lib python3-packageurl
+                         "${QUELT_FUZZ_PACKAGES[@]}" "${QUELT_RELEASE_TOOL_PACKAGES[@]}"
                          emscripten nodejs chromium chromium-l10n chromium-driver python3-selenium)
 
 # The Debian mirror this machine's apt uses, from whichever of apt's source
