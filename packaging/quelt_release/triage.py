@@ -23,12 +23,12 @@ way it is answered:
   "modules": [NAME, ...]     not affected, the code not present: the record's
                              affected Qt modules, none of which is qtbase or
                              one of its modules, the only Qt module built
-  "unused": {"names": [NAME, ...], "in": FOLDER}
+  "unused": {"names": [NAME, ...], "in": PATH or [PATH, ...]}
                              not affected, the code not reached: neither the
                              program's sources nor any file compiled into a
-                             Qt binary (outside the flawed code's own FOLDER,
-                             if given) use the functions, types or options
-                             through which alone it is reached
+                             Qt binary (but the flawed code's own files or
+                             folders, if given) use the functions, types or
+                             options through which alone it is reached
   "environment": WHY         not affected, it needs another environment
                              (a 32-bit system, say): one line
   "not_in_execute_path": WHY not affected, the code not reached: one line
@@ -216,6 +216,12 @@ def name_pattern(name: str) -> str:
             (r"(?!\w)" if re.search(r"\w$", name) else ""))
 
 
+def within_paths(source: str, paths: Collection[str]) -> bool:
+    """Whether SOURCE is one of PATHS or in one of them (a file or a folder each)."""
+    return any(source == path.rstrip("/") or source.startswith(path.rstrip("/") + "/")
+               for path in paths)
+
+
 def holds_lines(lines: list[str], wanted: list[str]) -> bool:
     """Whether LINES hold WANTED, one after the other."""
     return any(lines[i:i + len(wanted)] == wanted for i in range(len(lines) - len(wanted) + 1))
@@ -324,7 +330,8 @@ class Triage:
 
     def _unused(self, flaw: Flaw, unused: JsonObject) -> Analysis:
         names = unused["names"]
-        folder = unused["in"].rstrip("/") + "/" if unused.get("in") else None
+        flawed = unused.get("in") or []
+        own_code = [flawed] if isinstance(flawed, str) else list(flawed)
         pattern = re.compile("|".join(map(name_pattern, names)))
         # A library's flaw is reached from outside it: its own files do not count.
         own = flaw.part if flaw.part in self.record.libraries() else None
@@ -334,7 +341,7 @@ class Triage:
              functools.partial(tree.compiled_text, source))
             for name, tree in self.trees(but=own)
             for source in tree.compiled_sources(self.binaries)
-            if not (tree is self.record and folder and source.startswith(folder))]
+            if not (tree is self.record and within_paths(source, own_code))]
         sources += [(path.relative_to(PROGRAM_SOURCE).as_posix(),
                      functools.partial(path.read_text, encoding="utf-8", errors="replace"))
                     for path in program_sources()]
@@ -343,7 +350,7 @@ class Triage:
             if found:
                 raise ReleaseError(f"{flaw.id}: said to be reached only through "
                                    f"{', '.join(names)}, but {source} names {found.group(0)}")
-        outside = f" outside {unused['in']}" if folder else ""
+        outside = f" outside {', '.join(own_code)}" if own_code else ""
         if own:
             outside = " or any other library it is built against"
         shipped = " that the release ships" if self.binaries is not None else ""
