@@ -4,12 +4,13 @@ plain values to the module that does the work."""
 import argparse
 import sys
 from collections.abc import Callable, Sequence
+from pathlib import Path
 
 from . import (bom, check, debian, installer, jsonfile, notices, records, texts, trace, triage,
                updates, validate)
 from .errors import ReleaseError
 from .model import PartsList
-from .record import QtRecord
+from .record import QtRecord, sources_list
 
 # What a command returns: the exit status.
 Command = Callable[[argparse.Namespace], int]
@@ -77,7 +78,13 @@ def triage_command(args: argparse.Namespace) -> int:
 
 
 def records_command(args: argparse.Namespace) -> int:
-    lines, wrong = records.report(args.cve_list, args.bom, triage.load())
+    data = triage.load()
+    if args.bom:
+        identities = records.bom_identities(args.bom)
+    else:
+        identities = records.source_identities(data, sources_list(
+            Path(args.sources).read_text(encoding="utf-8"), Path(args.sources)))
+    lines, wrong = records.report(args.cve_list, identities, data)
     print("\n".join(lines))
     return 1 if wrong else 0
 
@@ -147,7 +154,11 @@ def parser() -> argparse.ArgumentParser:
                    "the CVE records the release's identifiers match")
     made.add_argument("--cve-list", required=True,
                       help="a folder of CVE JSON 5 records or NVD 2.0 items, read whole")
-    made.add_argument("--bom", required=True, help="the release's bill of materials")
+    identities = made.add_mutually_exclusive_group(required=True)
+    identities.add_argument("--bom", help="the release's bill of materials")
+    identities.add_argument("--sources", help="instead, the sources list the Windows files "
+                                              "are built from (packaging/windows-sources.txt): "
+                                              "Qt's and each library's CPE at its version")
 
     made = command("updates", updates_command, "newer Debian versions than those built")
     made.add_argument("--apt-option", action="append", default=[],

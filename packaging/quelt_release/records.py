@@ -87,6 +87,26 @@ def identities(bom: JsonObject) -> list[Identity]:
     return found
 
 
+def source_identities(data: triage.Data, sources: dict[str, tuple[str, str]]) -> list[Identity]:
+    """Each part's CPE at the upstream version it is built from, for the parts
+    packaging/windows-sources.txt names (SOURCES: package -> (Debian version,
+    upstream version)): what the bill of materials publishes for Qt and its
+    libraries, known without a release build."""
+    found = []
+    for package, (_, upstream) in sorted(sources.items()):
+        cpe = data.identifiers.get(package, {}).get("cpe")
+        if not cpe:
+            raise ReleaseError(f"{package}: no CPE in {triage.DATA.name}; add the part's "
+                               "identifiers as the NVD writes them")
+        fields = cpe_fields(triage.part_identifiers(data, package, upstream)["cpe"])
+        if fields is None:
+            raise ReleaseError(f"{package}: {cpe} is no CPE 2.3 name")
+        found.append(Identity(package, *fields))
+    if not found:
+        raise ReleaseError("the sources list names no part")
+    return found
+
+
 def cpe_nodes(record: JsonObject) -> list[JsonObject]:
     """The CPE applicability nodes of a CVE JSON 5 record or of an NVD 2.0 item."""
     if "cveMetadata" in record:
@@ -228,12 +248,16 @@ def contradiction(flaw: triage.Flaw, match: Match) -> str | None:
     return None
 
 
-def report(cve_list: str | Path, bom_path: str | Path, data: triage.Data
+def bom_identities(bom_path: str | Path) -> list[Identity]:
+    """The identities a bill of materials publishes."""
+    return identities(bom_file.read(bom_path))
+
+
+def report(cve_list: str | Path, identities_: list[Identity], data: triage.Data
            ) -> tuple[list[str], int]:
 
     """(lines, how many matching records are unanswered or contradicted)."""
-    bom = bom_file.read(bom_path)
-    found, count = scan(cve_list, identities(bom))
+    found, count = scan(cve_list, identities_)
     known = answered(data)
     lines = []
     wrong = 0

@@ -371,14 +371,21 @@ class Triage:
     def identifiers(self, part_id: str, version: str, qt_source: str = "") -> dict[str, str]:
         """The CPE and purl of a part at its version, with QT_SOURCE the purl of the
         Qt source it comes in; fails for a part without."""
-        ids = self.data.identifiers.get(part_id)
-        if not ids:
-            raise ReleaseError(f"{part_id}: no CPE or purl in {DATA.name}; add the part's "
-                               "identifiers as the NVD and purl write them")
-        upstream = str(version).split(":", 1)[-1].split("-", 1)[0]
-        return {key: value.replace("{version}", str(version))
-                .replace("{upstream_version}", upstream).replace("{qt_source}", qt_source)
-                for key, value in ids.items()}
+        return part_identifiers(self.data, part_id, version, qt_source)
+
+
+def part_identifiers(data: Data, part_id: str, version: str, qt_source: str = ""
+                     ) -> dict[str, str]:
+    """The CPE and purl of a part at its version, as the list of known flaws
+    writes them; fails for a part without."""
+    ids = data.identifiers.get(part_id)
+    if not ids:
+        raise ReleaseError(f"{part_id}: no CPE or purl in {DATA.name}; add the part's "
+                           "identifiers as the NVD and purl write them")
+    upstream = str(version).split(":", 1)[-1].split("-", 1)[0]
+    return {key: value.replace("{version}", str(version))
+            .replace("{upstream_version}", upstream).replace("{qt_source}", qt_source)
+            for key, value in ids.items()}
 
 
 def advisory_source(flaw_id: str) -> dict[str, str]:
