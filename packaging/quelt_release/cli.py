@@ -6,8 +6,8 @@ import sys
 from collections.abc import Callable, Sequence
 from pathlib import Path
 
-from . import (bom, check, debian, installer, jsonfile, notices, records, texts, trace, triage,
-               updates, validate)
+from . import (bom, candidates, check, debian, installer, jsonfile, notices, records, texts,
+               trace, triage, updates, validate)
 from .errors import ReleaseError
 from .model import PartsList
 from .record import QtRecord, sources_list
@@ -89,6 +89,36 @@ def records_command(args: argparse.Namespace) -> int:
     return 1 if wrong else 0
 
 
+def candidates_command(args: argparse.Namespace) -> int:
+    # part -> CVE id -> the source that names it
+    gathered: dict[str, dict[str, str]] = {}
+    if args.qt_prefix:
+        built = QtRecord(args.qt_prefix)
+        for name, tree in [(built.source_package, built), *sorted(built.libraries().items())]:
+            for flaw_id in candidates.changelog_cves(candidates.source_changelog(tree),
+                                                     tree.debian_version):
+                gathered.setdefault(name, {})[flaw_id] = \
+                    f"Debian {name} {tree.debian_version} changelog"
+    for note in args.release_notes:
+        try:
+            named = candidates.release_note_cves(Path(note).read_text(encoding="utf-8"))
+        except ReleaseError as error:
+            raise ReleaseError(f"{note}: {error}") from None
+        for flaw_id, module in named.items():
+            gathered.setdefault(triage.QTBASE_SOURCE, {})[flaw_id] = f"{note} ({module})"
+    for given in args.doc_changelog:
+        part, _, path = given.partition("=")
+        text, version = candidates.doc_changelog(path)
+        for flaw_id in candidates.changelog_cves(text, version):
+            gathered.setdefault(part, {})[flaw_id] = f"{path} ({version})"
+    listed = candidates.load(args.candidates)
+    problems = candidates.problems(listed, gathered, args.cve_records)
+    print("\n".join(problems))
+    print(f"{sum(map(len, gathered.values()))} CVE ids named by the sources read, "
+          f"{sum(map(len, listed.values()))} candidates listed, {len(problems)} problems")
+    return 1 if problems else 0
+
+
 def updates_command(args: argparse.Namespace) -> int:
     options: list[str] = args.apt_option
     found = updates.compare(updates.origins(),
@@ -159,6 +189,19 @@ def parser() -> argparse.ArgumentParser:
     identities.add_argument("--sources", help="instead, the sources list the Windows files "
                                               "are built from (packaging/windows-sources.txt): "
                                               "Qt's and each library's CPE at its version")
+
+    made = command("candidates", candidates_command,
+                   "the CVE ids the sources name that the list of candidates lacks")
+    made.add_argument("--qt-prefix", help="the Qt for Windows: the changelogs of the Debian "
+                                          "source packages its record holds")
+    made.add_argument("--release-notes", action="append", default=[],
+                      help="a Qt release note (qt/qtreleasenotes) of a release after the one "
+                           "built")
+    made.add_argument("--doc-changelog", action="append", default=[], metavar="PART=PATH",
+                      help="an installed Debian package's changelog.Debian.gz, for a part "
+                           "such as debian/gcc-mingw-w64-x86-64-posix-runtime")
+    made.add_argument("--candidates", default=str(candidates.CANDIDATES))
+    made.add_argument("--cve-records", default=str(candidates.RECORDS))
 
     made = command("updates", updates_command, "newer Debian versions than those built")
     made.add_argument("--apt-option", action="append", default=[],

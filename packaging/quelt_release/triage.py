@@ -39,6 +39,7 @@ A claim the record does not bear out fails, with a one-line message.
 
 import enum
 import functools
+import gzip
 import io
 import lzma
 import re
@@ -129,23 +130,49 @@ def load(path: str | Path = DATA) -> Data:
 
 def debian_series(tree: PackageTree) -> set[str]:
     """The patch names of the series file of a part's Debian source package."""
-    archives = [name for name in tree.source_files if ".debian.tar." in name]
-    if len(archives) != 1:
+    return debian.series_patches(debian_file(tree, "debian/patches/series"))
+
+
+def debian_file(tree: PackageTree, name: str) -> str:
+    """A file of the Debian packaging (NAME, as debian/changelog) of a part's source
+    package, from its Debian archive (.debian.tar.*) or, for a package of the older
+    format, the debian/ files its .diff.gz adds."""
+    archives = [file for file in tree.source_files if ".debian.tar." in file]
+    diffs = [file for file in tree.source_files if file.endswith(".diff.gz")]
+    if len(archives) + len(diffs) != 1:
         raise ReleaseError(f"the record of {tree.source_package} holds no single Debian "
-                           "archive (.debian.tar.*)")
+                           "archive (.debian.tar.* or .diff.gz)")
+    if diffs:
+        return diff_added(gzip.decompress((tree.source_root / diffs[0]).read_bytes())
+                          .decode("utf-8", errors="replace"), name, diffs[0])
     raw = (tree.source_root / archives[0]).read_bytes()
     try:
         if archives[0].endswith(".xz"):
             raw = lzma.decompress(raw)
         with tarfile.open(fileobj=io.BytesIO(raw)) as archive:
-            member = archive.extractfile("debian/patches/series")
+            member = archive.extractfile(name)
             if member is None:
-                raise KeyError("debian/patches/series is no file")
-            series = member.read().decode()
+                raise KeyError(f"{name} is no file")
+            return member.read().decode()
     except (lzma.LZMAError, tarfile.TarError, KeyError, AttributeError) as error:
-        raise ReleaseError(f"{archives[0]} holds no readable debian/patches/series: "
-                           f"{error}") from None
-    return debian.series_patches(series)
+        raise ReleaseError(f"{archives[0]} holds no readable {name}: {error}") from None
+
+
+def diff_added(diff_text: str, name: str, where: str) -> str:
+    """The file NAME a diff adds whole (as a .diff.gz adds debian/ to the source)."""
+    lines: list[str] | None = None
+    for line in diff_text.splitlines():
+        if line.startswith("+++ "):
+            path = line[4:].split("\t")[0].strip()
+            lines = [] if path.split("/", 1)[-1] == name else None
+        elif line.startswith("--- ") or line.startswith("diff "):
+            if lines:
+                break
+        elif lines is not None and line.startswith("+"):
+            lines.append(line[1:])
+    if not lines:
+        raise ReleaseError(f"{where} adds no {name}")
+    return "\n".join(lines) + "\n"
 
 
 def hunks(diff_text: str) -> list[tuple[str, list[str]]]:
