@@ -121,7 +121,16 @@ class RecordsTest(unittest.TestCase):
              "versions": [{"version": "6.0.0", "lessThan": "6.8.8", "status": "affected"}]},
             {"vendor": "Qt", "product": "Qt", "modules": ["qtbase"],
              "versions": [{"version": "4.0.0", "lessThan": "6.0.0", "status": "affected"}]}]))
+        # A record of another product, and one that names none.
+        self.add(cve_record("CVE-2026-6", [{"vendor": "webpack", "product": "webpack-dev-middleware",
+                                            "versions": [{"version": "5.3.4",
+                                                          "status": "affected"}]}]))
+        self.add(cve_record("CVE-2026-7", [{"vendor": "n/a", "product": "n/a",
+                                            "versions": [{"version": "n/a",
+                                                          "status": "affected"}]}]))
         data = self.data(("CVE-2026-1", "qt6-base", triage.Way.MODULES, ["Qt SVG"]),
+                         ("CVE-2026-6", "qt6-base", triage.Way.IN_TRIAGE, "t"),
+                         ("CVE-2026-7", "qt6-base", triage.Way.IN_TRIAGE, "t"),
                          ("CVE-2026-5", "qt6-base", triage.Way.MODULES,
                           ["Qt5Compat (Core5Compat)"]),
                          ("CVE-2026-2", "qt6-base", triage.Way.MODULES, ["qtsvg"]),
@@ -136,7 +145,11 @@ class RecordsTest(unittest.TestCase):
         self.assertRegex(text, r"CONTRADICTED +CVE-2026-4 .*names the modules qtdeclarative")
         self.assertRegex(text, r"answered +CVE-2026-5 ")
         self.assertRegex(text, r"not matched +CVE-2099-9")
-        self.assertEqual(wrong, 3)
+        # An entry whose record is of another product names the wrong flaw.
+        self.assertRegex(text, r"CONTRADICTED +CVE-2026-6 +qt6-base +its record names "
+                               r"webpack-dev-middleware, not qt")
+        self.assertRegex(text, r"not matched +CVE-2026-7 ")
+        self.assertEqual(wrong, 4)
         # Answered by an alias, as the list names a GitHub advisory's flaw.
         aliased = triage.Data({}, [triage.Flaw("GHSA-x", "qt6-base/pcre2", "t",
                                                triage.Way.IN_TRIAGE, "t", ("CVE-2026-3",))])
