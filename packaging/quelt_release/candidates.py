@@ -55,7 +55,8 @@ def load(path: str | Path = CANDIDATES) -> dict[str, dict[str, Candidate]]:
 
 
 def upstream_of(debian_version: str) -> str:
-    """The upstream part of a Debian version: 1:1.3.dfsg+really1.3.1-1+deb13u1 -> 1.3.dfsg+really1.3.1."""
+    """The upstream part of a Debian version (1:1.3.dfsg+really1.3.1-1+deb13u1 gives
+    1.3.dfsg+really1.3.1)."""
     return debian_version.split(":", 1)[-1].rsplit("-", 1)[0]
 
 

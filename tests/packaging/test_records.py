@@ -122,7 +122,8 @@ class RecordsTest(unittest.TestCase):
             {"vendor": "Qt", "product": "Qt", "modules": ["qtbase"],
              "versions": [{"version": "4.0.0", "lessThan": "6.0.0", "status": "affected"}]}]))
         # A record of another product, and one that names none.
-        self.add(cve_record("CVE-2026-6", [{"vendor": "webpack", "product": "webpack-dev-middleware",
+        self.add(cve_record("CVE-2026-6", [{"vendor": "webpack",
+                                            "product": "webpack-dev-middleware",
                                             "versions": [{"version": "5.3.4",
                                                           "status": "affected"}]}]))
         self.add(cve_record("CVE-2026-7", [{"vendor": "n/a", "product": "n/a",
@@ -153,7 +154,8 @@ class RecordsTest(unittest.TestCase):
         # Answered by an alias, as the list names a GitHub advisory's flaw.
         aliased = triage.Data({}, [triage.Flaw("GHSA-x", "qt6-base/pcre2", "t",
                                                triage.Way.IN_TRIAGE, "t", ("CVE-2026-3",))])
-        self.assertRegex("\n".join(records.report(self.cves, records.bom_identities(self.bom), aliased)[0]),
+        lines = records.report(self.cves, records.bom_identities(self.bom), aliased)[0]
+        self.assertRegex("\n".join(lines),
                          r"answered +CVE-2026-3 ")
 
     def test_bad_inputs_are_named(self):
