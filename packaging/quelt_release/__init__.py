@@ -14,6 +14,8 @@ on PYTHONPATH); the Windows build runs the first four in this order:
   check              the release files, checked from outside as a distributor would
   triage             the known flaws of the bundled parts, and where each stands
   records            the CVE records the release's identifiers match, each answered
+  candidates         the CVE ids the changelogs and Qt's release notes name, against
+                     the list of candidates (packaging/cve-candidates.json)
   updates            Debian security fixes newer than the ones the Qt patches came from
 
 The Qt for Windows build records raw files only (scripts/lib/windows-qt.sh): what

@@ -4,12 +4,13 @@ plain values to the module that does the work."""
 import argparse
 import sys
 from collections.abc import Callable, Sequence
+from pathlib import Path
 
-from . import (bom, check, debian, installer, notices, records, texts, trace, triage,
-               updates)
+from . import (bom, candidates, check, debian, installer, notices, records, texts,
+               trace, triage, updates)
 from .errors import ReleaseError
 from .model import PartsList
-from .record import QtRecord
+from .record import QtRecord, sources_list
 
 # What a command returns: the exit status.
 Command = Callable[[argparse.Namespace], int]
@@ -78,9 +79,45 @@ def triage_command(args: argparse.Namespace) -> int:
 
 
 def records_command(args: argparse.Namespace) -> int:
-    lines, wrong = records.report(args.cve_list, args.bom, triage.load())
+    data = triage.load()
+    if args.bom:
+        identities = records.bom_identities(args.bom)
+    else:
+        identities = records.source_identities(data, sources_list(
+            Path(args.sources).read_text(encoding="utf-8"), Path(args.sources)))
+    lines, wrong = records.report(args.cve_list, identities, data)
     print("\n".join(lines))
     return 1 if wrong else 0
+
+
+def candidates_command(args: argparse.Namespace) -> int:
+    # part -> CVE id -> the source that names it
+    gathered: dict[str, dict[str, str]] = {}
+    if args.qt_prefix:
+        built = QtRecord(args.qt_prefix)
+        for name, tree in [(built.source_package, built), *sorted(built.libraries().items())]:
+            for flaw_id in candidates.changelog_cves(candidates.source_changelog(tree),
+                                                     tree.debian_version):
+                gathered.setdefault(name, {})[flaw_id] = \
+                    f"Debian {name} {tree.debian_version} changelog"
+    for note in args.release_notes:
+        try:
+            named = candidates.release_note_cves(Path(note).read_text(encoding="utf-8"))
+        except ReleaseError as error:
+            raise ReleaseError(f"{note}: {error}") from None
+        for flaw_id, module in named.items():
+            gathered.setdefault(triage.QTBASE_SOURCE, {})[flaw_id] = f"{note} ({module})"
+    for given in args.doc_changelog:
+        part, _, path = given.partition("=")
+        text, version = candidates.doc_changelog(path)
+        for flaw_id in candidates.changelog_cves(text, version):
+            gathered.setdefault(part, {})[flaw_id] = f"{path} ({version})"
+    listed = candidates.load(args.candidates)
+    problems = candidates.problems(listed, gathered, args.cve_records)
+    print("\n".join(problems))
+    print(f"{sum(map(len, gathered.values()))} CVE ids named by the sources read, "
+          f"{sum(map(len, listed.values()))} candidates listed, {len(problems)} problems")
+    return 1 if problems else 0
 
 
 def updates_command(args: argparse.Namespace) -> int:
@@ -148,7 +185,24 @@ def parser() -> argparse.ArgumentParser:
                    "the CVE records the release's identifiers match")
     made.add_argument("--cve-list", required=True,
                       help="a folder of CVE JSON 5 records or NVD 2.0 items, read whole")
-    made.add_argument("--bom", required=True, help="the release's bill of materials")
+    identities = made.add_mutually_exclusive_group(required=True)
+    identities.add_argument("--bom", help="the release's bill of materials")
+    identities.add_argument("--sources", help="instead, the sources list the Windows files "
+                                              "are built from (packaging/windows-sources.txt): "
+                                              "Qt's and each library's CPE at its version")
+
+    made = command("candidates", candidates_command,
+                   "the CVE ids the sources name that the list of candidates lacks")
+    made.add_argument("--qt-prefix", help="the Qt for Windows: the changelogs of the Debian "
+                                          "source packages its record holds")
+    made.add_argument("--release-notes", action="append", default=[],
+                      help="a Qt release note (qt/qtreleasenotes) of a release after the one "
+                           "built")
+    made.add_argument("--doc-changelog", action="append", default=[], metavar="PART=PATH",
+                      help="an installed Debian package's changelog.Debian.gz, for a part "
+                           "such as debian/gcc-mingw-w64-x86-64-posix-runtime")
+    made.add_argument("--candidates", default=str(candidates.CANDIDATES))
+    made.add_argument("--cve-records", default=str(candidates.RECORDS))
 
     made = command("updates", updates_command, "newer Debian versions than those built")
     made.add_argument("--apt-option", action="append", default=[],

@@ -12,7 +12,9 @@ it) and the NVD's own items (its CPE configurations, which it adds to records
 that carry none), matches each against the identifiers of the bill of
 materials, and
 names every matching record that packaging/vulnerabilities.json does not
-answer. It needs the CVE List, which comes over the network, so it is the
+answer, every answer the record's own modules contradict, and every listed
+flaw whose record read is of another product (an entry that names the wrong
+flaw). It needs the CVE List, which comes over the network, so it is the
 maintainer's step before a release, not CI's.
 """
 
@@ -84,6 +86,26 @@ def identities(bom: JsonObject) -> list[Identity]:
             found.append(Identity(ref[len("part:"):], *fields))
     if not found:
         raise ReleaseError("the bill of materials names no part with a CPE")
+    return found
+
+
+def source_identities(data: triage.Data, sources: dict[str, tuple[str, str]]) -> list[Identity]:
+    """Each part's CPE at the upstream version it is built from, for the parts
+    packaging/windows-sources.txt names (SOURCES: package -> (Debian version,
+    upstream version)): what the bill of materials publishes for Qt and its
+    libraries, known without a release build."""
+    found = []
+    for package, (_, upstream) in sorted(sources.items()):
+        cpe = data.identifiers.get(package, {}).get("cpe")
+        if not cpe:
+            raise ReleaseError(f"{package}: no CPE in {triage.DATA.name}; add the part's "
+                               "identifiers as the NVD writes them")
+        fields = cpe_fields(triage.part_identifiers(data, package, upstream)["cpe"])
+        if fields is None:
+            raise ReleaseError(f"{package}: {cpe} is no CPE 2.3 name")
+        found.append(Identity(package, *fields))
+    if not found:
+        raise ReleaseError("the sources list names no part")
     return found
 
 
@@ -190,19 +212,38 @@ def record_modules(record: JsonObject, identity: Identity) -> tuple[str, ...]:
                          for module in entry.get("modules", [])}))
 
 
-def scan(folder: str | Path, identities_: list[Identity]) -> tuple[list[Match], int]:
-    """Every match of every record under FOLDER."""
+def read_records(folder: str | Path) -> list[JsonObject]:
+    """Every record under FOLDER, as JSON."""
     paths = sorted(Path(folder).rglob("CVE-*.json"))
     if not paths:
         raise ReleaseError(f"{folder} holds no CVE records (CVE-*.json)")
-    found: list[Match] = []
+    found = []
     for path in paths:
         try:
-            record = json.loads(path.read_text(encoding="utf-8"))
+            found.append(json.loads(path.read_text(encoding="utf-8")))
         except (json.JSONDecodeError, UnicodeDecodeError) as error:
             raise ReleaseError(f"{path} is no CVE record: {error}") from None
-        found += matches(record, identities_)
-    return found, len(paths)
+    return found
+
+
+def scan(folder: str | Path, identities_: list[Identity]) -> tuple[list[Match], int]:
+    """Every match of every record under FOLDER."""
+    read = read_records(folder)
+    return [match for record in read for match in matches(record, identities_)], len(read)
+
+
+def record_products(record: JsonObject) -> set[str]:
+    """The products a record names, by its affected entries or its CPEs, in lower case."""
+    item = record.get("cve", record) if "cveMetadata" not in record else record
+    containers = item.get("containers", {})
+    entries = list(containers.get("cna", {}).get("affected", []))
+    named = {str(entry.get(key, "")).lower() for entry in entries
+             for key in ("product", "packageName")}
+    cpes = [cpe for entry in entries for cpe in entry.get("cpes", [])]
+    cpes += [match.get("criteria") for node in cpe_nodes(item)
+             for match in node.get("cpeMatch", [])]
+    named |= {fields[1] for fields in map(cpe_fields, cpes) if fields}
+    return named - {"", "n/a"}
 
 
 def answered(data: triage.Data) -> dict[tuple[str, str], triage.Flaw]:
@@ -228,12 +269,21 @@ def contradiction(flaw: triage.Flaw, match: Match) -> str | None:
     return None
 
 
-def report(cve_list: str | Path, bom_path: str | Path, data: triage.Data
+def bom_identities(bom_path: str | Path) -> list[Identity]:
+    """The identities a bill of materials publishes."""
+    return identities(bom_file.read(bom_path))
+
+
+def report(cve_list: str | Path, identities_: list[Identity], data: triage.Data
            ) -> tuple[list[str], int]:
 
     """(lines, how many matching records are unanswered or contradicted)."""
-    bom = bom_file.read(bom_path)
-    found, count = scan(cve_list, identities(bom))
+    read = read_records(cve_list)
+    found = [match for record in read for match in matches(record, identities_)]
+    count = len(read)
+    products = {flaw_id: record_products(record) for record in read
+                if (flaw_id := record_id(record))}
+    product_of = {identity.part: identity.product for identity in identities_}
     known = answered(data)
     lines = []
     wrong = 0
@@ -250,8 +300,17 @@ def report(cve_list: str | Path, bom_path: str | Path, data: triage.Data
             lines.append(f"answered     {match.id:16} {match.part:26} {match.how}")
     matched = {(m.id, m.part) for m in found}
     for listed in data.flaws:
-        if not any((flaw_id, listed.part) in matched
-                   for flaw_id in (listed.id, *listed.aliases)):
+        if any((flaw_id, listed.part) in matched for flaw_id in (listed.id, *listed.aliases)):
+            continue
+        named = products.get(listed.id)
+        product = product_of.get(listed.part)
+        if named and product and product not in named \
+                and not any(product in name.split() for name in named):
+            # The record is of something else: the entry names the wrong flaw.
+            wrong += 1
+            lines.append(f"CONTRADICTED {listed.id:16} {listed.part:26} its record names "
+                         f"{', '.join(sorted(named))}, not {product}")
+        else:
             lines.append(f"not matched  {listed.id:16} {listed.part:26} listed, but no record "
                          "read here matches it")
     lines.append(f"{count} records read, {len(found)} matches, {wrong} unanswered or "

@@ -23,12 +23,12 @@ way it is answered:
   "modules": [NAME, ...]     not affected, the code not present: the record's
                              affected Qt modules, none of which is qtbase or
                              one of its modules, the only Qt module built
-  "unused": {"names": [NAME, ...], "in": FOLDER}
+  "unused": {"names": [NAME, ...], "in": PATH or [PATH, ...]}
                              not affected, the code not reached: neither the
                              program's sources nor any file compiled into a
-                             Qt binary (outside the flawed code's own FOLDER,
-                             if given) use the functions, types or options
-                             through which alone it is reached
+                             Qt binary (but the flawed code's own files or
+                             folders, if given) use the functions, types or
+                             options through which alone it is reached
   "environment": WHY         not affected, it needs another environment
                              (a 32-bit system, say): one line
   "not_in_execute_path": WHY not affected, the code not reached: one line
@@ -39,6 +39,7 @@ A claim the record does not bear out fails, with a one-line message.
 
 import enum
 import functools
+import gzip
 import io
 import lzma
 import re
@@ -119,32 +120,76 @@ def load(path: str | Path = DATA) -> Data:
     return Data(identifiers, flaws)
 
 
+def debian_series(tree: PackageTree) -> list[str]:
+    """The patch names of the series of a part's Debian source package, in order."""
+    return debian.series_patches(debian_file(tree, "debian/patches/series"))
+
+
 def debian_patches(tree: PackageTree) -> dict[str, str]:
     """The patches of the series of a part's Debian source package, in order: name ->
     text (empty for one the archive does not hold)."""
-    archives = [name for name in tree.source_files if ".debian.tar." in name]
-    if len(archives) != 1:
+    names = debian_series(tree)
+    texts = debian_files(tree, [f"debian/patches/{name}" for name in names])
+    return {name: texts[f"debian/patches/{name}"] or "" for name in names}
+
+
+def debian_file(tree: PackageTree, name: str) -> str:
+    """A file of the Debian packaging (NAME, as debian/changelog) of a part's source
+    package; an error where the package has none."""
+    text = debian_files(tree, [name])[name]
+    if text is None:
+        raise ReleaseError(f"the Debian archive of {tree.source_package} "
+                           f"{tree.debian_version} holds no readable {name}")
+    return text
+
+
+def debian_files(tree: PackageTree, names: list[str]) -> dict[str, str | None]:
+    """Files of the Debian packaging (NAME, as debian/changelog) of a part's source
+    package, read in one go from its Debian archive (.debian.tar.*) or, for a package
+    of the older format, from the debian/ files its .diff.gz adds: None for one it
+    does not hold."""
+    archives = [file for file in tree.source_files if ".debian.tar." in file]
+    diffs = [file for file in tree.source_files if file.endswith(".diff.gz")]
+    if len(archives) + len(diffs) != 1:
         raise ReleaseError(f"the record of {tree.source_package} holds no single Debian "
-                           "archive (.debian.tar.*)")
+                           "archive (.debian.tar.* or .diff.gz)")
+    if diffs:
+        diff = gzip.decompress((tree.source_root / diffs[0]).read_bytes())
+        return {name: diff_added(diff.decode("utf-8", errors="replace"), name)
+                for name in names}
     raw = (tree.source_root / archives[0]).read_bytes()
     try:
         if archives[0].endswith(".xz"):
             raw = lzma.decompress(raw)
         with tarfile.open(fileobj=io.BytesIO(raw)) as archive:
-            def text(name: str) -> str:
+            def text(name: str) -> str | None:
                 try:
                     member = archive.extractfile(name)
                 except KeyError:
-                    return ""
-                return member.read().decode("utf-8", errors="replace") if member else ""
-            series = text("debian/patches/series")
-            if not series:
-                raise KeyError("debian/patches/series is no file")
-            return {name: text(f"debian/patches/{name}")
-                    for name in debian.series_patches(series)}
-    except (lzma.LZMAError, tarfile.TarError, KeyError) as error:
-        raise ReleaseError(f"{archives[0]} holds no readable debian/patches/series: "
+                    return None
+                return member.read().decode("utf-8", errors="replace") if member else None
+            return {name: text(name) for name in names}
+    except (lzma.LZMAError, tarfile.TarError) as error:
+        raise ReleaseError(f"{archives[0]} holds no readable {', '.join(names)}: "
                            f"{error}") from None
+
+
+def diff_added(diff_text: str, name: str) -> str | None:
+    """The file NAME a diff adds whole (as a .diff.gz adds debian/ to the source), or
+    None where it adds no such file."""
+    lines: list[str] | None = None
+    for line in diff_text.splitlines():
+        if line.startswith("+++ "):
+            path = line[4:].split("\t")[0].strip()
+            lines = [] if path.split("/", 1)[-1] == name else None
+        elif line.startswith("--- ") or line.startswith("diff "):
+            if lines:
+                break
+        elif lines is not None and line.startswith("+"):
+            lines.append(line[1:])
+    if not lines:
+        return None
+    return "\n".join(lines) + "\n"
 
 
 def hunks(diff_text: str) -> list[tuple[str, list[str]]]:
@@ -215,6 +260,12 @@ def name_pattern(name: str) -> str:
             (r"(?!\w)" if re.search(r"\w$", name) else ""))
 
 
+def within_paths(source: str, paths: Collection[str]) -> bool:
+    """Whether SOURCE is one of PATHS or in one of them (a file or a folder each)."""
+    return any(source == path.rstrip("/") or source.startswith(path.rstrip("/") + "/")
+               for path in paths)
+
+
 def holds_lines(lines: list[str], wanted: list[str]) -> bool:
     """Whether LINES hold WANTED, one after the other."""
     return any(lines[i:i + len(wanted)] == wanted for i in range(len(lines) - len(wanted) + 1))
@@ -257,7 +308,7 @@ class Triage:
         names = [named] if isinstance(named, str) else list(named)
         tree = self.record.tree(flaw.part)
         if tree.source_package not in self._debian_series:
-            self._debian_series[tree.source_package] = set(debian_patches(tree))
+            self._debian_series[tree.source_package] = set(debian_series(tree))
         for name in names or [""]:
             if name not in self._debian_series[tree.source_package]:
                 raise ReleaseError(f"{flaw.id}: Debian's patch {name} is not in the series of "
@@ -323,7 +374,8 @@ class Triage:
 
     def _unused(self, flaw: Flaw, unused: JsonObject) -> Analysis:
         names = unused["names"]
-        folder = unused["in"].rstrip("/") + "/" if unused.get("in") else None
+        flawed = unused.get("in") or []
+        own_code = [flawed] if isinstance(flawed, str) else list(flawed)
         pattern = re.compile("|".join(map(name_pattern, names)))
         # A library's flaw is reached from outside it: its own files do not count.
         own = flaw.part if flaw.part in self.record.libraries() else None
@@ -333,7 +385,7 @@ class Triage:
              functools.partial(tree.compiled_text, source))
             for name, tree in self.trees(but=own)
             for source in tree.compiled_sources(self.binaries)
-            if not (tree is self.record and folder and source.startswith(folder))]
+            if not (tree is self.record and within_paths(source, own_code))]
         sources += [(path.relative_to(PROGRAM_SOURCE).as_posix(),
                      functools.partial(path.read_text, encoding="utf-8", errors="replace"))
                     for path in program_sources()]
@@ -342,7 +394,7 @@ class Triage:
             if found:
                 raise ReleaseError(f"{flaw.id}: said to be reached only through "
                                    f"{', '.join(names)}, but {source} names {found.group(0)}")
-        outside = f" outside {unused['in']}" if folder else ""
+        outside = f" outside {', '.join(own_code)}" if own_code else ""
         if own:
             outside = " or any other library it is built against"
         shipped = " that the release ships" if self.binaries is not None else ""
@@ -363,14 +415,21 @@ class Triage:
     def identifiers(self, part_id: str, version: str, qt_source: str = "") -> dict[str, str]:
         """The CPE and purl of a part at its version, with QT_SOURCE the purl of the
         Qt source it comes in; fails for a part without."""
-        ids = self.data.identifiers.get(part_id)
-        if not ids:
-            raise ReleaseError(f"{part_id}: no CPE or purl in {DATA.name}; add the part's "
-                               "identifiers as the NVD and purl write them")
-        upstream = str(version).split(":", 1)[-1].split("-", 1)[0]
-        return {key: value.replace("{version}", str(version))
-                .replace("{upstream_version}", upstream).replace("{qt_source}", qt_source)
-                for key, value in ids.items()}
+        return part_identifiers(self.data, part_id, version, qt_source)
+
+
+def part_identifiers(data: Data, part_id: str, version: str, qt_source: str = ""
+                     ) -> dict[str, str]:
+    """The CPE and purl of a part at its version, as the list of known flaws
+    writes them; fails for a part without."""
+    ids = data.identifiers.get(part_id)
+    if not ids:
+        raise ReleaseError(f"{part_id}: no CPE or purl in {DATA.name}; add the part's "
+                           "identifiers as the NVD and purl write them")
+    upstream = str(version).split(":", 1)[-1].split("-", 1)[0]
+    return {key: value.replace("{version}", str(version))
+            .replace("{upstream_version}", upstream).replace("{qt_source}", qt_source)
+            for key, value in ids.items()}
 
 
 def advisory_source(flaw_id: str) -> dict[str, str]:

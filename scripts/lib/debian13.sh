@@ -221,6 +221,19 @@ quelt_test_on_debian13() {
         "$QUELT_ROOT/scripts/test"
 }
 
+# Runs the release's licence and security tools (packaging/quelt_release) with
+# Debian 13's Python, whose CycloneDX and package URL libraries they use:
+# directly on Debian 13 (the root included), elsewhere in the root.
+quelt_release_tools() {
+    local tools=(env "PYTHONPATH=$QUELT_ROOT/packaging" /usr/bin/python3 -m quelt_release "$@")
+    if [ -n "${QUELT_IN_DEBIAN13:-}" ] ||
+        [ "$(. /etc/os-release && echo "${ID:-}-${VERSION_ID:-}")" = debian-13 ]; then
+        "${tools[@]}"
+    else
+        quelt_in_windows_root "${tools[@]}"
+    fi
+}
+
 # Runs the calling script again in the Debian 13 root, with its arguments,
 # unless it runs there already: quelt_windows_script "$0" "$@" at a script's
 # start, and an exit with the script's status where it ran there.

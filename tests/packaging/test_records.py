@@ -8,8 +8,13 @@ from pathlib import Path
 
 from quelt_release import records, triage
 from quelt_release.errors import ReleaseError
+from quelt_release.record import sources_list
+from quelt_release.updates import SOURCES
 
-from fixture import write
+from fixture import ROOT, write
+
+# The CVE records of what the release ships, kept as the CVE List publishes them.
+KEPT = ROOT / "packaging" / "cve-records"
 
 
 def cve_record(cve_id, affected=(), cpe_matches=(), state="PUBLISHED"):
@@ -116,13 +121,23 @@ class RecordsTest(unittest.TestCase):
              "versions": [{"version": "6.0.0", "lessThan": "6.8.8", "status": "affected"}]},
             {"vendor": "Qt", "product": "Qt", "modules": ["qtbase"],
              "versions": [{"version": "4.0.0", "lessThan": "6.0.0", "status": "affected"}]}]))
+        # A record of another product, and one that names none.
+        self.add(cve_record("CVE-2026-6", [{"vendor": "webpack",
+                                            "product": "webpack-dev-middleware",
+                                            "versions": [{"version": "5.3.4",
+                                                          "status": "affected"}]}]))
+        self.add(cve_record("CVE-2026-7", [{"vendor": "n/a", "product": "n/a",
+                                            "versions": [{"version": "n/a",
+                                                          "status": "affected"}]}]))
         data = self.data(("CVE-2026-1", "qt6-base", triage.Way.MODULES, ["Qt SVG"]),
+                         ("CVE-2026-6", "qt6-base", triage.Way.IN_TRIAGE, "t"),
+                         ("CVE-2026-7", "qt6-base", triage.Way.IN_TRIAGE, "t"),
                          ("CVE-2026-5", "qt6-base", triage.Way.MODULES,
                           ["Qt5Compat (Core5Compat)"]),
                          ("CVE-2026-2", "qt6-base", triage.Way.MODULES, ["qtsvg"]),
                          ("CVE-2026-4", "qt6-base", triage.Way.MODULES, ["qtsvg"]),
                          ("CVE-2099-9", "qt6-base", triage.Way.IN_TRIAGE, "t"))
-        lines, wrong = records.report(self.cves, self.bom, data)
+        lines, wrong = records.report(self.cves, records.bom_identities(self.bom), data)
         text = "\n".join(lines)
         self.assertRegex(text, r"answered +CVE-2026-1 ")
         self.assertRegex(text, r"CONTRADICTED +CVE-2026-2 .*the record names qtbase, and qtbase "
@@ -131,11 +146,16 @@ class RecordsTest(unittest.TestCase):
         self.assertRegex(text, r"CONTRADICTED +CVE-2026-4 .*names the modules qtdeclarative")
         self.assertRegex(text, r"answered +CVE-2026-5 ")
         self.assertRegex(text, r"not matched +CVE-2099-9")
-        self.assertEqual(wrong, 3)
+        # An entry whose record is of another product names the wrong flaw.
+        self.assertRegex(text, r"CONTRADICTED +CVE-2026-6 +qt6-base +its record names "
+                               r"webpack-dev-middleware, not qt")
+        self.assertRegex(text, r"not matched +CVE-2026-7 ")
+        self.assertEqual(wrong, 4)
         # Answered by an alias, as the list names a GitHub advisory's flaw.
         aliased = triage.Data({}, [triage.Flaw("GHSA-x", "qt6-base/pcre2", "t",
                                                triage.Way.IN_TRIAGE, "t", ("CVE-2026-3",))])
-        self.assertRegex("\n".join(records.report(self.cves, self.bom, aliased)[0]),
+        lines = records.report(self.cves, records.bom_identities(self.bom), aliased)[0]
+        self.assertRegex("\n".join(lines),
                          r"answered +CVE-2026-3 ")
 
     def test_bad_inputs_are_named(self):
@@ -148,6 +168,54 @@ class RecordsTest(unittest.TestCase):
             records.identities({"components": [{"bom-ref": "part:x"}]})
         with self.assertRaisesRegex(ReleaseError, "is no CPE 2.3 name"):
             records.identities({"components": [{"bom-ref": "part:x", "cpe": "qt 6.4.2"}]})
+        # A part the sources list adds must come with its CPE.
+        with self.assertRaisesRegex(ReleaseError, "libjpeg-turbo: no CPE"):
+            records.source_identities(triage.Data({}, []), {"libjpeg-turbo": ("1:3.1-1", "3.1")})
+        self.assertEqual(records.source_identities(
+            triage.Data({"zlib": {"cpe": "cpe:2.3:a:zlib:zlib:{version}:*:*:*:*:*:*:*"}}, []),
+            {"zlib": ("1:1.3.dfsg+really1.3.1-1", "1.3.1")}),
+            [records.Identity("zlib", "zlib", "zlib", "1.3.1")])
+
+
+class KeptRecordsTest(unittest.TestCase):
+    """The kept records against the real list of known flaws, with Qt's and each
+    library's CPE at the version the Windows files are built from."""
+
+    def identities(self):
+        return records.source_identities(triage.load(), sources_list(
+            SOURCES.read_text(encoding="utf-8"), SOURCES))
+
+    def problems(self, data):
+        lines, wrong = records.report(KEPT, self.identities(), data)
+        return wrong, [line for line in lines if line.startswith(("UNANSWERED", "CONTRADICTED"))]
+
+    def test_each_kept_record_is_a_published_cve_record_under_its_name(self):
+        for path in sorted(KEPT.glob("*.json")):
+            with self.subTest(path.name):
+                record = json.loads(path.read_text(encoding="utf-8"))
+                self.assertEqual(record.get("dataType"), "CVE_RECORD")
+                self.assertEqual(f"{record['cveMetadata']['cveId']}.json", path.name)
+
+    def test_every_kept_record_that_takes_in_what_ships_is_answered_truly(self):
+        data = triage.load()
+        self.assertEqual(self.problems(data), (0, []))
+        # Each answer is what keeps its record from being named: without it, or
+        # with an answer its record contradicts, the report names the record.
+        answered = {flaw.id for flaw in data.flaws}
+        matched = {match.id for match in records.scan(KEPT, self.identities())[0]}
+        self.assertTrue(matched and matched <= answered)
+        for flaw_id in sorted(matched):
+            with self.subTest(flaw_id):
+                without = triage.Data(data.identifiers,
+                                      [f for f in data.flaws if f.id != flaw_id])
+                self.assertRegex("\n".join(self.problems(without)[1]),
+                                 f"UNANSWERED +{flaw_id} ")
+        qtbase = next(f for f in data.flaws if f.id == "CVE-2026-105923")
+        as_module = triage.Data(data.identifiers, [
+            triage.Flaw(f.id, f.part, f.source, triage.Way.MODULES, ["qtdeclarative"])
+            if f is qtbase else f for f in data.flaws])
+        self.assertRegex("\n".join(self.problems(as_module)[1]),
+                         "CONTRADICTED +CVE-2026-105923 .*the record names qtbase")
 
 
 if __name__ == "__main__":

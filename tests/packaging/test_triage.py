@@ -25,6 +25,9 @@ class TriageTest(Fixture):
             ({"modules": ["qtsvg", "Qt Quick"]}, "not_affected", "code_not_present", "CVE-5"),
             ({"unused": {"names": ["gzwrite", "crc32"], "in": "src/3rdparty/zlib"}},
              "not_affected", "code_not_reachable", "CVE-6"),
+            # The flawed code's own files, named one by one.
+            ({"unused": {"names": ["crc32"], "in": ["src/3rdparty/zlib/src/crc32.c"]}},
+             "not_affected", "code_not_reachable", "CVE-26"),
             ({"environment": "On 32-bit systems only."}, "not_affected", "requires_environment",
              "CVE-7"),
             ({"not_in_execute_path": "Never called."}, "not_affected", "code_not_reachable",
@@ -74,6 +77,9 @@ class TriageTest(Fixture):
             ("CVE-18", {"unused": {"names": ["crc32_z("]}},
              "src/3rdparty/zlib/src/crc32.c names crc32_z\\("),
             ("CVE-16", {"unused": {"names": ["qt_fromBase64"], "in": "src/3rdparty/zlib"}},
+             "src/corelib/qdataurl.cpp names qt_fromBase64"),
+            # A path leaves out that file or folder alone, not every name it begins.
+            ("CVE-27", {"unused": {"names": ["qt_fromBase64"], "in": ["src/corelib/qdataurl"]}},
              "src/corelib/qdataurl.cpp names qt_fromBase64"),
             ("CVE-17", {"unused": {"names": ["PBNumEdit1Change"]}},
              "mainwindow/tform1.\\w+ names PBNumEdit1Change"),
