@@ -29,8 +29,11 @@ QUELT_CACHE=${XDG_CACHE_HOME:-$HOME/.cache}/quelt-pontszamitas
 #  - everything the test command and the fuzz target need, so that both run
 #    on Debian 13 as on the Debian 12 host; CycloneDX's and the package URLs'
 #    libraries for the bill of materials (Debian 12 has neither);
-#  - emscripten and Node.js for the web page's module, and Chromium with its
-#    languages and WebDriver for the page's tests.
+#  - emscripten and Node.js for the web page's module; for the page's tests,
+#    Chromium with its languages and WebDriver, WebKit's WebDriver with its
+#    MiniBrowser, Firefox ESR with its Hungarian, the locales to generate a
+#    Hungarian one, and the accessibility bus with its Python client and D-Bus,
+#    to read what a screen reader gets from WebKit.
 QUELT_DEBIAN13_PACKAGES=(g++-mingw-w64-x86-64-posix cmake ninja-build meson dpkg-dev perl patch
                          qt6-base-dev qt6-base-dev-tools g++ libgl-dev googletest nsis zip
                          unzip xz-utils file python3 python3-license-expression
@@ -39,7 +42,9 @@ QUELT_DEBIAN13_PACKAGES=(g++-mingw-w64-x86-64-posix cmake ninja-build meson dpkg
                          fonts-liberation2 fonts-dejavu-core qt6-translations-l10n git
                          "${QUELT_BUILD_PACKAGES[@]}" "${QUELT_TEST_PACKAGES[@]}"
                          "${QUELT_FUZZ_PACKAGES[@]}" "${QUELT_RELEASE_TOOL_PACKAGES[@]}"
-                         emscripten nodejs chromium chromium-l10n chromium-driver python3-selenium)
+                         emscripten nodejs chromium chromium-l10n chromium-driver python3-selenium
+                         webkit2gtk-driver firefox-esr firefox-esr-l10n-hu locales at-spi2-core
+                         python3-pyatspi gir1.2-atspi-2.0 dbus dbus-x11)
 
 # The Debian mirror this machine's apt uses, from whichever of apt's source
 # files exist (a machine may have only the deb822 ones, or only the old list);
