@@ -1,11 +1,9 @@
 #include "numtext.h"
 
-#include "decimaltodouble.h"
-#include "econverterror.h"
+#include "decimal.h"
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -392,26 +390,10 @@ std::optional<double> AsciiToDouble(std::string_view Ascii)
         return std::nullopt;
     if (Dropped)
         Significant += '1'; // keeps the rounding of what was cut
-    std::string Scientific = Negative ? "-" : "";
-    Scientific += Significant.front();
-    Scientific += '.';
-    Scientific.append(Significant, 1);
-    Scientific += 'e';
-    Scientific += std::to_string(Power);
-    const double Value = DecimalToDouble(Scientific);
+    const double Value = DecimalToDouble(Significant, Power);
     if (std::isinf(Value) || Value == 0)
         return std::nullopt;
-    return Value;
-}
-
-// The digits of |Value| with the point placed, exactly: a double has at
-// most 1074 binary, so as many decimal, places.
-std::string ExactDecimal(double Value)
-{
-    std::array<char, 1500> Buffer{};
-    const auto Result = std::to_chars(Buffer.data(), Buffer.data() + Buffer.size(), std::abs(Value),
-                                      std::chars_format::fixed, 1100);
-    return std::string(Buffer.data(), Result.ptr);
+    return Negative ? -Value : Value;
 }
 
 // |Value| with Decimals places, the last rounded half away from zero as Qt
@@ -421,8 +403,12 @@ std::string FixedDigits(double Value, int Decimals)
     std::string Exact = ExactDecimal(Value);
     const size_t Point = Exact.find('.');
     const size_t Wanted = Point + 1 + static_cast<size_t>(Decimals);
-    if (Wanted >= Exact.size()) // every place is exact already
-        return Exact + std::string(Wanted - Exact.size(), '0');
+    if (Wanted >= Exact.size()) { // every place is exact already
+        Exact.append(Wanted - Exact.size(), '0');
+        if (Decimals == 0)
+            Exact.pop_back(); // the point
+        return Exact;
+    }
     const bool RoundUp = Exact[Point + 1 + static_cast<size_t>(Decimals)] >= '5';
     Exact.resize(Point + 1 + static_cast<size_t>(Decimals));
     if (RoundUp) {
@@ -444,28 +430,58 @@ std::string FixedDigits(double Value, int Decimals)
     return Exact;
 }
 
-// |Value| in the fewest digits that read back as it, laid out without exponent.
+// |Value| (finite) in the fewest significant digits that read back as it,
+// the nearer of two such, laid out without exponent.
 std::string ShortestDigits(double Value)
 {
-    std::array<char, 64> Buffer{};
-    const auto Result = std::to_chars(Buffer.data(), Buffer.data() + Buffer.size(), std::abs(Value),
-                                      std::chars_format::scientific);
-    const std::string_view Scientific(Buffer.data(), Result.ptr);
-    const size_t E = Scientific.find('e');
-    std::string Digits;
-    for (const char C : Scientific.substr(0, E))
-        if (C != '.')
-            Digits += C;
-    int Power = 0;
-    std::string_view ExponentText = Scientific.substr(E + 1);
-    if (ExponentText.front() == '+')
-        ExponentText.remove_prefix(1);
-    std::from_chars(ExponentText.data(), ExponentText.data() + ExponentText.size(), Power);
-    const int IntegerDigits = Power + 1;
+    Value = std::abs(Value);
+    if (Value == 0)
+        return "0";
+    const std::string Exact = ExactDecimal(Value);
+    const size_t Point = Exact.find('.');
+    std::string All = Exact.substr(0, Point) + Exact.substr(Point + 1);
+    const size_t First = All.find_first_not_of('0');
+    // Value = 0.All[First..] * 10^(Point - First).
+    const std::string Significant = All.substr(First);
+    int64_t Power = static_cast<int64_t>(Point) - static_cast<int64_t>(First) - 1;
+    std::string Digits = Significant;
+    for (size_t Count = 1; Count < Significant.size(); ++Count) {
+        const std::string Down = Significant.substr(0, Count);
+        const std::string Rest = Significant.substr(Count);
+        std::string Up = Down;
+        int64_t UpPower = Power;
+        size_t I = Up.size();
+        while (I-- > 0 && Up[I] == '9')
+            Up[I] = '0';
+        if (I == std::string::npos) {
+            Up.insert(Up.begin(), '1');
+            Up.pop_back();
+            ++UpPower;
+        } else {
+            ++Up[I];
+        }
+        const bool DownReads = DecimalToDouble(Down, Power) == Value;
+        const bool UpReads = DecimalToDouble(Up, UpPower) == Value;
+        if (!DownReads && !UpReads)
+            continue;
+        // Both read back: the nearer; at a tie, the one ending in an even digit.
+        const std::string Half = "5" + std::string(Rest.size() - 1, '0');
+        const int Side = Rest.compare(Half);
+        const bool TakeUp =
+            UpReads && (!DownReads || Side > 0 || (Side == 0 && (Down.back() - '0') % 2 == 1));
+        Digits = TakeUp ? Up : Down;
+        if (TakeUp)
+            Power = UpPower;
+        break;
+    }
+    while (Digits.size() > 1 && Digits.back() == '0')
+        Digits.pop_back();
+    const int64_t IntegerDigits = Power + 1;
+    const auto Zeros = [](int64_t Count) { return std::string(static_cast<size_t>(Count), '0'); };
     if (IntegerDigits <= 0)
-        return "0." + std::string(static_cast<size_t>(-IntegerDigits), '0') + Digits;
-    if (static_cast<size_t>(IntegerDigits) >= Digits.size())
-        return Digits + std::string(static_cast<size_t>(IntegerDigits) - Digits.size(), '0');
+        return "0." + Zeros(-IntegerDigits) + Digits;
+    if (IntegerDigits >= static_cast<int64_t>(Digits.size()))
+        return Digits + Zeros(IntegerDigits - static_cast<int64_t>(Digits.size()));
     return Digits.substr(0, static_cast<size_t>(IntegerDigits)) + '.' +
            Digits.substr(static_cast<size_t>(IntegerDigits));
 }
@@ -513,19 +529,6 @@ int32_t TruncatedCount(double Value)
     if (Whole >= static_cast<double>(Limits::max()))
         return Limits::max();
     return static_cast<int32_t>(Whole);
-}
-
-double NumTextToFloat(std::u16string_view Text, const TNumberLocale& Locale)
-{
-    TNumTextValue Read = ReadNumText(Text, Locale);
-    if (!Read.Ok)
-        throw EConvertError(Read.Message);
-    return Read.Value;
-}
-
-int32_t NumTextToInteger(std::u16string_view Text, const TNumberLocale& Locale)
-{
-    return TruncatedCount(NumTextToFloat(Text, Locale));
 }
 
 std::u16string FloatToNumText(double Value, int Decimals, const TNumberLocale& Locale)

@@ -1,5 +1,6 @@
 #include "econverterror.h"
 #include "numtext.h"
+#include "numtext_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -10,51 +11,12 @@
 
 namespace {
 
-// Locales as the desktop and the page hand them over, with the marks that
-// set them apart: a decimal comma and no-break space groups, Arabic's own
-// digits and signs that carry a direction mark, a locale that groups only
-// from five digits on, and one written in Cyrillic.
-const TNumberLocale English{};
-const TNumberLocale Hungarian{.DecimalPoint = u",", .GroupSeparator = u"\u00a0"};
-const TNumberLocale Arabic{.DecimalPoint = u"\u066b",
-                           .GroupSeparator = u"\u066c",
-                           .MinusSign = u"\u061c-",
-                           .PlusSign = u"\u061c+",
-                           .Exponential = u"\u0623\u0633",
-                           .Digits =
-                               u"\u0660\u0661\u0662\u0663\u0664\u0665\u0666\u0667\u0668\u0669"};
-const TNumberLocale Albanian{
-    .DecimalPoint = u",", .GroupSeparator = u"\u00a0", .GroupMinimum = 2, .Exponential = u"E"};
-const TNumberLocale Ukrainian{.DecimalPoint = u",",
-                              .GroupSeparator = u"\u00a0",
-                              .Exponential = u"\u0415",
-                              .CyrillicExponent = true};
-// Digits beyond the BMP, two UTF-16 units each (Mathematical Monospace).
-const TNumberLocale Monospace{.Digits = u"\U0001D7F6\U0001D7F7\U0001D7F8\U0001D7F9\U0001D7FA"
-                                        u"\U0001D7FB\U0001D7FC\U0001D7FD\U0001D7FE\U0001D7FF"};
-
 std::string Utf8(std::u16string_view Text)
 {
     std::string Out;
     for (const char16_t C : Text)
         Out += C < 0x80 ? std::string(1, static_cast<char>(C)) : "\\u" + std::to_string(C);
     return Out;
-}
-
-constexpr int32_t Max32 = std::numeric_limits<int32_t>::max();
-constexpr int32_t Min32 = std::numeric_limits<int32_t>::min();
-
-struct ReadCase
-{
-    const char* Name;
-    const TNumberLocale* Locale;
-    std::u16string Text;
-    int32_t Expected;
-};
-
-void PrintTo(const ReadCase& Case, std::ostream* Out)
-{
-    *Out << Case.Name;
 }
 
 class NumTextToIntegerTest : public testing::TestWithParam<ReadCase>
@@ -65,43 +27,10 @@ TEST_P(NumTextToIntegerTest, ReadsTheTruncatedValue)
     EXPECT_EQ(NumTextToInteger(GetParam().Text, *GetParam().Locale), GetParam().Expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, NumTextToIntegerTest,
-    testing::Values(
-        ReadCase{"Empty", &English, u"", 0}, ReadCase{"LoneMinus", &English, u"-", 0},
-        ReadCase{"Plain", &English, u"10", 10}, ReadCase{"EnglishFraction", &English, u"10.9", 10},
-        ReadCase{"HungarianFraction", &Hungarian, u"10,9", 10},
-        ReadCase{"NegativeTruncatesUp", &English, u"-3.7", -3},
-        ReadCase{"MinusHalfIsZero", &English, u"-0.5", 0},
-        ReadCase{"Exponent", &English, u"1e3", 1000},
-        ReadCase{"CapitalExponentWithSign", &English, u"25E-1", 2},
-        ReadCase{"PointWithoutFraction", &English, u"5.", 5},
-        ReadCase{"FractionWithoutInteger", &English, u"-.5e1", -5},
-        ReadCase{"EnglishGrouping", &English, u"1,234", 1234},
-        ReadCase{"HungarianGrouping", &Hungarian, u"1\u00a0234,5", 1234},
-        ReadCase{"SpaceForANoBreakSpaceGroup", &Hungarian, u"12 345 678", 12345678},
-        ReadCase{"SpaceGroupsFromTheLocalesFewestDigits", &Albanian, u"1234 567", 1234567},
-        ReadCase{"SurroundingSpaceOfALocaleSpelling", &English, u" +7\t", 7},
-        ReadCase{"TypographicMinus", &English, u"\u22123", -3},
-        ReadCase{"ArabicDigitsAndSigns", &Arabic, u"\u061c-\u0661\u0660\u066b\u0669", -10},
-        ReadCase{"ArabicExponent", &Arabic, u"\u0662\u0623\u0633\u0663", 2000},
-        ReadCase{"DigitsBeyondTheBmp", &Monospace, u"\U0001D7F7\U0001D7F6", 10},
-        ReadCase{"CyrillicE", &Ukrainian, u"2\u04353", 2000},
-        ReadCase{"LatinEInCyrillic", &Ukrainian, u"+2E3", 2000},
-        ReadCase{"Infinity", &English, u"Inf", Max32},
-        ReadCase{"NegativeInfinity", &English, u"-INF", Min32},
-        ReadCase{"LargestCount", &English, u"2147483647", Max32},
-        ReadCase{"SmallestCount", &English, u"-2147483648", Min32},
-        ReadCase{"ElevenDigitsClampUp", &English, u"99999999999", Max32},
-        ReadCase{"HugeExponentClampsUp", &English, u"1e300", Max32},
-        ReadCase{"HugeNegativeClampsDown", &English, u"-1e12", Min32},
-        ReadCase{"LargestDouble", &English, u"1.7976931348623157e308", Max32},
-        ReadCase{"SmallestSubnormal", &English, u"-4.9e-324", 0},
-        ReadCase{"ZeroWithAHugeExponent", &English, u"0e99999999999999999999", 0},
-        ReadCase{"JustBelowTheTopTruncates", &English, u"2147483646.99", 2147483646},
-        ReadCase{"ManyDigitsAfterThePoint", &English,
-                 u"2147483647." + std::u16string(900, u'9') + u"e0", Max32}),
-    [](const testing::TestParamInfo<ReadCase>& Info) { return std::string(Info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Texts, NumTextToIntegerTest, testing::ValuesIn(ReadCases),
+                         [](const testing::TestParamInfo<ReadCase>& Info) {
+                             return std::string(Info.param.Name);
+                         });
 
 TEST(ReadNumTextTest, RoundsToTheNearestDouble)
 {
@@ -125,19 +54,6 @@ TEST(ReadNumTextTest, RoundsToTheNearestDouble)
     EXPECT_TRUE(std::signbit(ReadNumText(u"-", English).Value));
 }
 
-struct RejectCase
-{
-    const char* Name;
-    const TNumberLocale* Locale;
-    std::u16string Text;
-    const char* Message;
-};
-
-void PrintTo(const RejectCase& Case, std::ostream* Out)
-{
-    *Out << Case.Name;
-}
-
 class NumTextRejectTest : public testing::TestWithParam<RejectCase>
 {};
 
@@ -154,64 +70,10 @@ TEST_P(NumTextRejectTest, RaisesTheConversionError)
     EXPECT_EQ(Read.Message, GetParam().Message);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, NumTextRejectTest,
-    testing::Values(
-        RejectCase{"DanglingExponent", &English, u"1e", "'1e' is not a valid floating point value"},
-        RejectCase{"EnglishPointUnderHungarian", &Hungarian, u"10.9",
-                   "'10.9' is not a valid floating point value"},
-        RejectCase{"TwoMinusSigns", &English, u"--1", "'--1' is not a valid floating point value"},
-        RejectCase{"TwoPoints", &English, u"1.2.3", "'1.2.3' is not a valid floating point value"},
-        RejectCase{"LonePoint", &English, u".", "'.' is not a valid floating point value"},
-        RejectCase{"Letters", &English, u"abc", "'abc' is not a valid floating point value"},
-        RejectCase{"NotANumber", &English, u"nan", "'nan' is not a valid floating point value"},
-        RejectCase{"InfinitySpelledOut", &English, u"infinity",
-                   "'infinity' is not a valid floating point value"},
-        RejectCase{"Overflow", &English, u"1e309", "'1e309' is not a valid floating point value"},
-        RejectCase{"Underflow", &English, u"-1e-400",
-                   "'-1e-400' is not a valid floating point value"},
-        RejectCase{"SpaceInsideInEnglish", &English, u"1 000",
-                   "'1 000' is not a valid floating point value"},
-        RejectCase{"SpaceGroupOfTwo", &Hungarian, u"1 00",
-                   "'1 00' is not a valid floating point value"},
-        RejectCase{"SpaceGroupBelowTheLocalesFewest", &Albanian, u"1 234",
-                   "'1 234' is not a valid floating point value"},
-        RejectCase{"LatinEOutsideCyrillic", &Arabic, u"1e+5",
-                   "'1e+5' is not a valid floating point value"},
-        RejectCase{"GroupsRemovedBeforeQuoting", &Hungarian, u"1\u00a0000\u00a0x",
-                   "'1000x' is not a valid floating point value"},
-        RejectCase{"ControlCharactersAreMarked", &English,
-                   std::u16string(u"1\0"
-                                  u"2",
-                                  3),
-                   "'1\xEF\xBF\xBD"
-                   "2' is not a valid floating point value"},
-        RejectCase{"LoneSurrogateAsQuestionMark", &English, u"5" + std::u16string(1, 0xD800),
-                   "'5?' is not a valid floating point value"},
-        RejectCase{"FortyCharactersAreQuotedWhole", &English, std::u16string(39, u'9') + u'e',
-                   "'999999999999999999999999999999999999999e' is not a valid floating point "
-                   "value"},
-        RejectCase{"LongerTextsAreQuotedByTheirStart", &English,
-                   std::u16string(1000000, u'9') + u'e',
-                   "'9999999999999999999999999999999999999999\xE2\x80\xA6' is not a valid "
-                   "floating point value"},
-        RejectCase{"NoSurrogateHalfAtTheCut", &English, std::u16string(39, u'x') + u"\U0001F600",
-                   "'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\xE2\x80\xA6' is not a valid "
-                   "floating point value"}),
-    [](const testing::TestParamInfo<RejectCase>& Info) { return std::string(Info.param.Name); });
-
-struct TextCase
-{
-    const char* Name;
-    const TNumberLocale* Locale;
-    std::u16string Text;
-    std::u16string Expected;
-};
-
-void PrintTo(const TextCase& Case, std::ostream* Out)
-{
-    *Out << Case.Name;
-}
+INSTANTIATE_TEST_SUITE_P(Texts, NumTextRejectTest, testing::ValuesIn(RejectCases),
+                         [](const testing::TestParamInfo<RejectCase>& Info) {
+                             return std::string(Info.param.Name);
+                         });
 
 class TidiedNumTextTest : public testing::TestWithParam<TextCase>
 {};
@@ -222,22 +84,10 @@ TEST_P(TidiedNumTextTest, WritesTheValueBackOrLeavesTheText)
               Utf8(GetParam().Expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, TidiedNumTextTest,
-    testing::Values(
-        TextCase{"LeadingZeros", &English, u"007", u"7"},
-        TextCase{"EmptyIsZero", &English, u"", u"0"},
-        TextCase{"LoneMinusIsZero", &English, u"-", u"0"},
-        TextCase{"TrailingZerosOfAFraction", &Hungarian, u"2,50", u"2,5"},
-        TextCase{"ExponentWrittenOut", &English, u"1e3", u"1000"},
-        TextCase{"NativeDigitsBecomeAscii", &Arabic, u"\u061c-\u0661\u066b\u0665", u"-1\u066b5"},
-        TextCase{"AtMostFourteenDecimals", &English, u"0.000030517578125", u"0.00003051757813"},
-        TextCase{"TinyNegativeKeepsItsSign", &English, u"-1e-20", u"-0"},
-        TextCase{"JustBelowTheLimit", &English, u"999999999999999", u"999999999999999"},
-        TextCase{"TooLargeToTidy", &English, u"1e15", u"1e15"},
-        TextCase{"InfinityStays", &English, u"inf", u"inf"},
-        TextCase{"NoNumberStays", &English, u"1e", u"1e"}),
-    [](const testing::TestParamInfo<TextCase>& Info) { return std::string(Info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Texts, TidiedNumTextTest, testing::ValuesIn(TidyCases),
+                         [](const testing::TestParamInfo<TextCase>& Info) {
+                             return std::string(Info.param.Name);
+                         });
 
 class PastedNumTextTest : public testing::TestWithParam<TextCase>
 {};
@@ -247,15 +97,10 @@ TEST_P(PastedNumTextTest, DropsWhatACopiedNumberCarriesAlong)
     EXPECT_EQ(Utf8(PastedNumText(GetParam().Text, *GetParam().Locale)), Utf8(GetParam().Expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, PastedNumTextTest,
-    testing::Values(TextCase{"SurroundingWhiteSpace", &English, u"\t 25\r\n", u"25"},
-                    TextCase{"NoBreakSpacesAroundAndBetween", &Hungarian, u"\u00a01\u00a0000\u3000",
-                             u"1000"},
-                    TextCase{"EnglishThousands", &English, u"1,000.5", u"1000.5"},
-                    TextCase{"SpaceInsideStays", &English, u"1 000", u"1 000"},
-                    TextCase{"OnlyWhiteSpace", &English, u" \n ", u""}),
-    [](const testing::TestParamInfo<TextCase>& Info) { return std::string(Info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Texts, PastedNumTextTest, testing::ValuesIn(PasteCases),
+                         [](const testing::TestParamInfo<TextCase>& Info) {
+                             return std::string(Info.param.Name);
+                         });
 
 TEST(IsNumTextTest, AcceptsOnlyTheEditsOwnSpelling)
 {
