@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The web page's module: built by Debian 13's emscripten and run by Debian 13's
 # Node.js, directly on Debian 13, in the Debian 13 root on Debian 12. Sourced
 # after common.sh.

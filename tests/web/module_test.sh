@@ -16,8 +16,9 @@ fail() {
     exit 1
 }
 
-[ -f "$QUELT_WEB_DIR/quelt-score.mjs" ] && [ -f "$QUELT_WEB_DIR/quelt-score.wasm" ] ||
+if [ ! -f "$QUELT_WEB_DIR/quelt-score.mjs" ] || [ ! -f "$QUELT_WEB_DIR/quelt-score.wasm" ]; then
     fail "the web module is not built: run ./scripts/build-web (./scripts/test does)"
+fi
 if ! quelt_on_debian13 && [ "$(id -u)" -ne 0 ]; then
     fail "the web module runs under Debian 13's Node.js in the Debian 13 root, which needs root"
 fi
