@@ -34,14 +34,23 @@ function part(format, value, type, fallback) {
     return found ? found.value : fallback;
 }
 
+// What a formatted number has before its digits: a sign with the direction
+// marks that go with it (Arabic's U+061C, Persian's U+200E).
+function signOf(format, value, fallback) {
+    const parts = format.formatToParts(value);
+    const digits = parts.findIndex((p) => p.type === 'integer');
+    const sign = parts.slice(0, digits).map((p) => p.value).join('');
+    return digits > 0 && sign.trim() !== '' ? sign : fallback;
+}
+
 // How the locale (a BCP 47 tag, the browser's own when none) writes numbers,
 // as the castle count's rules take it: its decimal and group separators, signs,
 // exponent and ten digits, from the browser's Intl.
 export function numberLocale(tag) {
     try {
-        const plain = new Intl.NumberFormat(tag, { useGrouping: true });
-        const resolved = plain.resolvedOptions().locale;
-        const group = part(plain, 1234567.5, 'group', '');
+        const grouped = new Intl.NumberFormat(tag, { useGrouping: true });
+        const resolved = grouped.resolvedOptions().locale;
+        const group = part(grouped, 1234567.5, 'group', '');
         const digitFormat = new Intl.NumberFormat(tag, { useGrouping: false });
         let digits = '';
         for (let digit = 0; digit <= 9; ++digit)
@@ -53,15 +62,17 @@ export function numberLocale(tag) {
             cyrillic = false;
         }
         return {
-            decimal: part(plain, 1.5, 'decimal', '.'),
+            decimal: part(grouped, 1.5, 'decimal', '.'),
             group,
-            minus: part(plain, -1, 'minusSign', '-'),
-            plus: part(new Intl.NumberFormat(tag, { signDisplay: 'always' }), 1, 'plusSign', '+'),
+            minus: signOf(grouped, -1, '-'),
+            plus: signOf(new Intl.NumberFormat(tag, { signDisplay: 'always' }), 1, '+'),
             exponent: part(new Intl.NumberFormat(tag, { notation: 'scientific' }), 1000,
                            'exponentSeparator', 'E'),
             digits,
-            // Where 1000 is written without a separator, groups start at five digits.
-            groupMinimum: group !== '' && !plain.format(1000).includes(group) ? 2 : 1,
+            // Where the locale writes 1000 without a separator, groups start
+            // at five digits.
+            groupMinimum: group !== '' && !new Intl.NumberFormat(tag).format(1000).includes(group)
+                ? 2 : 1,
             cyrillic,
         };
     } catch {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The web module answers exactly as the native build: native_answers prints
 # the native answers, compare_module.mjs asks the module (build/web/) under
-# Debian 13's Node.js the same and fails with any input answered differently.
+# Debian 13's Node.js the same and fails with any input answered differently;
+# then interface_test.mjs tries its JavaScript interface as the page uses it.
 # On Debian 12 Node.js runs in the Debian 13 root, which needs root: where it
 # cannot run, this fails with one line saying why.
 # Usage: module_test.sh NATIVE_ANSWERS WORK_DIR
@@ -32,3 +33,6 @@ esac
 quelt_in_web_system node "$QUELT_ROOT/tests/web/compare_module.mjs" "$QUELT_WEB_DIR" \
     <"$work/native-answers.jsonl" ||
     fail "the web module's answers differ from the native build's (or Node.js could not run)"
+quelt_in_web_system env QUELT_WEB_DIR="$QUELT_WEB_DIR" \
+    node --test "$QUELT_ROOT/tests/web/interface_test.mjs" ||
+    fail "the web module's JavaScript interface failed its test"
