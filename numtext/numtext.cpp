@@ -209,9 +209,11 @@ public:
             return std::nullopt;
         std::string Ascii;
         Ascii.reserve(Text.size());
-        // Digit groups: from the locale's fewest digits up to three more before
-        // the first separator, then groups of exactly three up to the decimal
-        // point or the exponent.
+        // Digit groups: from the locale's fewest digits to fewer than that and
+        // the last group's size before the first separator, then groups of
+        // the locale's sizes up to the decimal point or the exponent.
+        const int64_t Least = FLocale.LeastGroupSize;
+        const int64_t Higher = FLocale.HigherGroupSize;
         int64_t DigitsInGroup = 0;
         bool SeenDigit = false;
         bool InGroups = false;
@@ -233,14 +235,15 @@ public:
                 if (SeenPoint || SeenExponent)
                     return std::nullopt;
                 const int64_t First = FLocale.GroupMinimum;
-                if (InGroups ? DigitsInGroup != 3
-                             : !SeenDigit || DigitsInGroup < First || DigitsInGroup >= First + 3)
+                if (InGroups
+                        ? DigitsInGroup != Higher
+                        : !SeenDigit || DigitsInGroup < First || DigitsInGroup >= First + Least)
                     return std::nullopt;
                 InGroups = true;
                 DigitsInGroup = 0;
                 continue;
             } else if ((*Out == '.' || *Out == 'e') && InGroups) {
-                if (DigitsInGroup != 3)
+                if (DigitsInGroup != Least)
                     return std::nullopt;
                 InGroups = false;
             }
@@ -248,7 +251,7 @@ public:
                 SeenExponent = true;
             Ascii += *Out;
         }
-        if (InGroups && DigitsInGroup != 3)
+        if (InGroups && DigitsInGroup != Least)
             return std::nullopt;
         return Ascii;
     }

@@ -18,6 +18,10 @@ struct TNumberLocale
     // The fewest digits before the first group separator: 2 where a locale
     // writes 1000 without one.
     int GroupMinimum = 1;
+    // The digits of the last group before the decimal separator, and of
+    // each group before that (India's lakhs: 3 and 2).
+    int LeastGroupSize = 3;
+    int HigherGroupSize = 3;
     std::u16string MinusSign = u"-";
     std::u16string PlusSign = u"+";
     std::u16string Exponential = u"e";

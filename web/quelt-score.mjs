@@ -25,6 +25,8 @@ const C_LOCALE = Object.freeze({
     exponent: 'e',
     digits: '0123456789',
     groupMinimum: 1,
+    leastGroupSize: 3,
+    higherGroupSize: 3,
     cyrillic: false,
 });
 
@@ -41,6 +43,17 @@ function signOf(format, value, fallback) {
     const digits = parts.findIndex((p) => p.type === 'integer');
     const sign = parts.slice(0, digits).map((p) => p.value).join('');
     return digits > 0 && sign.trim() !== '' ? sign : fallback;
+}
+
+// The digits of the last group and of the one before it, as the locale
+// writes a long number (India's lakhs: 3 and 2).
+function groupSizes(format, group) {
+    const groups = group === '' ? [] : format.format(1234567890123).split(group);
+    if (groups.length < 3)
+        return { leastGroupSize: 3, higherGroupSize: 3 };
+    const digits = (text) => [...text].length;
+    return { leastGroupSize: digits(groups[groups.length - 1]),
+             higherGroupSize: digits(groups[groups.length - 2]) };
 }
 
 // How the locale (a BCP 47 tag, the browser's own when none) writes numbers,
@@ -73,6 +86,7 @@ export function numberLocale(tag) {
             // at five digits.
             groupMinimum: group !== '' && !new Intl.NumberFormat(tag).format(1000).includes(group)
                 ? 2 : 1,
+            ...groupSizes(grouped, group),
             cyrillic,
         };
     } catch {
@@ -112,18 +126,24 @@ function localeMarks(locale) {
             return C_LOCALE[name];
         }
     };
-    let groupMinimum = 1;
+    const number = (name) => {
+        try {
+            const value = asNumber(given[name]);
+            return Number.isInteger(value) && value >= 0 && value <= 9 ? value : C_LOCALE[name];
+        } catch {
+            return C_LOCALE[name];
+        }
+    };
     let cyrillic = false;
     try {
-        groupMinimum = asNumber(given.groupMinimum) === 2 ? 2 : 1;
         cyrillic = Boolean(given.cyrillic);
     } catch {
-        // a throwing getter: the defaults
+        // a throwing getter: not Cyrillic
     }
     return {
         strings: ['decimal', 'group', 'minus', 'plus', 'exponent', 'digits'].map(field),
-        groupMinimum,
-        cyrillic,
+        numbers: [number('groupMinimum'), number('leastGroupSize'), number('higherGroupSize'),
+                  cyrillic ? 1 : 0],
     };
 }
 
@@ -190,13 +210,14 @@ export async function loadScore() {
     const answer = () => utf16At(wasm.quelt_answer(), wasm.quelt_answer_length());
 
     // Calls the rule with the text and the locale's marks in the module's
-    // memory: the units, then their lengths (and two numbers) after them.
+    // memory: the units, then their lengths and the locale's numbers.
     function withRequest(text, locale, rule) {
         const marks = localeMarks(locale);
         const parts = [text, ...marks.strings];
         const count = parts.reduce((sum, p) => sum + p.length, 0);
-        // The units, then the lengths and the two numbers, 4-byte aligned.
-        const buffer = wasm.quelt_alloc(count + 2 * (parts.length + 2) + 2);
+        // The units, then the lengths and the numbers, 4-byte aligned.
+        const words32 = parts.length + marks.numbers.length;
+        const buffer = wasm.quelt_alloc(count + 2 * words32 + 2);
         if (buffer === 0)
             throw new RangeError('out of memory');
         try {
@@ -208,9 +229,9 @@ export async function loadScore() {
             }
             const lengths = (at * 2 + 3) >>> 2;
             const header = words();
-            parts.forEach((p, i) => { header[lengths + i] = p.length; });
-            header[lengths + parts.length] = marks.groupMinimum;
-            header[lengths + parts.length + 1] = marks.cyrillic ? 1 : 0;
+            [...parts.map((p) => p.length), ...marks.numbers].forEach((value, i) => {
+                header[lengths + i] = value;
+            });
             return rule(buffer, lengths * 4);
         } finally {
             wasm.quelt_free(buffer);

@@ -53,7 +53,10 @@ quelt_build_web() {
     fi
     cmake --build "$build"
     mkdir -p "$QUELT_WEB_DIR"
-    cp "$build/quelt-score.wasm" "$QUELT_ROOT/web/quelt-score.mjs" "$QUELT_WEB_DIR/"
+    cp "$build/quelt-score.wasm" "$QUELT_WEB_DIR/"
+    # The page downloads the module's JavaScript without its comment lines,
+    # which weigh a quarter of it; web/quelt-score.mjs keeps them.
+    sed -e '/^[[:space:]]*\/\//d' "$QUELT_ROOT/web/quelt-score.mjs" >"$QUELT_WEB_DIR/quelt-score.mjs"
     local bytes
     bytes=$(quelt_web_gzip_bytes)
     echo "The web module and its JavaScript: $bytes bytes gzip-compressed" \

@@ -30,6 +30,10 @@ inline const TNumberLocale Ukrainian{.DecimalPoint = u",",
                                      .GroupSeparator = u"\u00a0",
                                      .Exponential = u"\u0415",
                                      .CyrillicExponent = true};
+// India's groups (the last of three digits, those before it of two), here
+// set apart by no-break spaces.
+inline const TNumberLocale Lakhs{
+    .GroupSeparator = u"\u00a0", .LeastGroupSize = 3, .HigherGroupSize = 2};
 // Digits beyond the BMP, two UTF-16 units each (Mathematical Monospace).
 inline const TNumberLocale Monospace{.Digits =
                                          u"\U0001D7F6\U0001D7F7\U0001D7F8\U0001D7F9\U0001D7FA"
@@ -94,6 +98,7 @@ inline const ReadCase ReadCases[] = {
     ReadCase{"HungarianGrouping", &Hungarian, u"1\u00a0234,5", 1234},
     ReadCase{"SpaceForANoBreakSpaceGroup", &Hungarian, u"12 345 678", 12345678},
     ReadCase{"SpaceGroupsFromTheLocalesFewestDigits", &Albanian, u"1234 567", 1234567},
+    ReadCase{"SpaceGroupsOfTheLocalesSizes", &Lakhs, u"12 34 567.5", 1234567},
     ReadCase{"SurroundingSpaceOfALocaleSpelling", &English, u" +7\t", 7},
     ReadCase{"TypographicMinus", &English, u"\u22123", -3},
     ReadCase{"ArabicDigitsAndSigns", &Arabic, u"\u061c-\u0661\u0660\u066b\u0669", -10},
@@ -135,6 +140,8 @@ inline const RejectCase RejectCases[] = {
                "'1 00' is not a valid floating point value"},
     RejectCase{"SpaceGroupBelowTheLocalesFewest", &Albanian, u"1 234",
                "'1 234' is not a valid floating point value"},
+    RejectCase{"SpaceGroupsOfOtherSizes", &Lakhs, u"1 234 567",
+               "'1 234 567' is not a valid floating point value"},
     RejectCase{"LatinEOutsideCyrillic", &Arabic, u"1e+5",
                "'1e+5' is not a valid floating point value"},
     RejectCase{"GroupsRemovedBeforeQuoting", &Hungarian, u"1\u00a0000\u00a0x",
@@ -181,5 +188,5 @@ inline const TextCase PasteCases[] = {
     TextCase{"OnlyWhiteSpace", &English, u" \n ", u""}};
 
 // The locales the cases are read in besides their own.
-inline const TNumberLocale* const CaseLocales[] = {&English,  &Hungarian, &Arabic,
-                                                   &Albanian, &Ukrainian, &Monospace};
+inline const TNumberLocale* const CaseLocales[] = {&English,   &Hungarian, &Arabic,   &Albanian,
+                                                   &Ukrainian, &Lakhs,     &Monospace};

@@ -88,6 +88,8 @@ std::string Json(const TNumberLocale& Locale)
            ",\"plus\":" + Json(Locale.PlusSign) + ",\"exponent\":" + Json(Locale.Exponential) +
            ",\"digits\":" + Json(Locale.Digits) +
            ",\"groupMinimum\":" + std::to_string(Locale.GroupMinimum) +
+           ",\"leastGroupSize\":" + std::to_string(Locale.LeastGroupSize) +
+           ",\"higherGroupSize\":" + std::to_string(Locale.HigherGroupSize) +
            ",\"cyrillic\":" + Json(Locale.CyrillicExponent) + "}";
 }
 

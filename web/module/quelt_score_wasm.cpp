@@ -14,7 +14,8 @@
 namespace {
 
 // The number marks that follow the text in a request buffer, in this order,
-// then two numbers: the group minimum and the Cyrillic exponent flag.
+// then four numbers: the group minimum, the two group sizes and the Cyrillic
+// exponent flag.
 enum TMarkIndex
 {
     DecimalMark,
@@ -48,8 +49,13 @@ TRequest ReadRequest(const char16_t* Units, const uint32_t* Lengths)
         &Request.Locale.PlusSign,     &Request.Locale.Exponential,    &Request.Locale.Digits};
     for (int Mark = 0; Mark < MarkCount; ++Mark)
         *Marks[Mark] = Take(Lengths[1 + Mark]);
-    Request.Locale.GroupMinimum = Lengths[1 + MarkCount] == 2 ? 2 : 1;
-    Request.Locale.CyrillicExponent = Lengths[2 + MarkCount] != 0;
+    const uint32_t* const Numbers = Lengths + 1 + MarkCount;
+    Request.Locale.GroupMinimum = Numbers[0] == 2 ? 2 : 1;
+    // A group of 1 to 9 digits: anything else is no locale's.
+    const auto GroupSize = [](uint32_t Size) { return Size >= 1 && Size <= 9 ? int(Size) : 3; };
+    Request.Locale.LeastGroupSize = GroupSize(Numbers[1]);
+    Request.Locale.HigherGroupSize = GroupSize(Numbers[2]);
+    Request.Locale.CyrillicExponent = Numbers[3] != 0;
     return Request;
 }
 
