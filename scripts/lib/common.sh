@@ -94,6 +94,12 @@ QUELT_RELEASE_TOOL_PACKAGES=(python3-cyclonedx-lib python3-packageurl)
 # shellcheck disable=SC2034
 QUELT_FUZZ_PACKAGES=(clang libclang-rt-dev)
 
+# True on Debian 13, the Debian 13 root included.
+quelt_on_debian13() {
+    [ -n "${QUELT_IN_DEBIAN13:-}" ] ||
+        [ "$(. /etc/os-release && echo "${ID:-}-${VERSION_ID:-}")" = debian-13 ]
+}
+
 # Configures (once) and builds with the given preset: the named targets, or
 # everything.
 quelt_build() {

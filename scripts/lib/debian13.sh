@@ -231,8 +231,7 @@ quelt_test_on_debian13() {
 # directly on Debian 13 (the root included), elsewhere in the root.
 quelt_release_tools() {
     local tools=(env "PYTHONPATH=$QUELT_ROOT/packaging" /usr/bin/python3 -m quelt_release "$@")
-    if [ -n "${QUELT_IN_DEBIAN13:-}" ] ||
-        [ "$(. /etc/os-release && echo "${ID:-}-${VERSION_ID:-}")" = debian-13 ]; then
+    if quelt_on_debian13; then
         "${tools[@]}"
     else
         quelt_in_windows_root "${tools[@]}"

@@ -8,10 +8,10 @@
 source "$(dirname "$0")/../../scripts/lib/common.sh"
 source "$(dirname "$0")/../../scripts/lib/debian13.sh"
 
-here=$(. /etc/os-release && echo "${ID:-}-${VERSION_ID:-}")
-if [ "$here" = debian-13 ]; then
+if quelt_on_debian13; then
     exec "$@"
 fi
+here=$(. /etc/os-release && echo "${ID:-}-${VERSION_ID:-}")
 root=$(quelt_debian13_dir)
 if [ "$(id -u)" -ne 0 ]; then
     echo "FAIL, not run: on $here this runs in the Debian 13 root, which needs root" \
