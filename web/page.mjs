@@ -123,10 +123,27 @@ function inputsChanged({ announce = true, address = true } = {}) {
   showTable(texts);
   shown = now;
   if (address)
-    history.replaceState(history.state, '', QueltAddress.write(now));
+    writeAddress();
   clearTimeout(settleTimer);
   if (announce)
     settleTimer = setTimeout(announceFirstRow, SETTLE_MS);
+}
+
+// The address follows at most every ADDRESS_MS: a browser refuses a page
+// that rewrites its address hundreds of times in a few seconds (a held key).
+const ADDRESS_MS = 100;
+let addressWritten = -Infinity;
+let addressTimer = 0;
+
+function writeAddress() {
+  clearTimeout(addressTimer);
+  const wait = addressWritten + ADDRESS_MS - performance.now();
+  if (wait > 0) {
+    addressTimer = setTimeout(writeAddress, wait);
+    return;
+  }
+  addressWritten = performance.now();
+  history.replaceState(history.state, '', QueltAddress.write(shown));
 }
 
 function announceFirstRow() {
@@ -198,19 +215,19 @@ function insertIntoCastles(text) {
   }
 }
 
-function judgeInsertion(event) {
-  if (event.inputType === 'insertFromPaste' || event.inputType === 'insertFromDrop') {
-    // A paste is cleaned first (spaces, line breaks, group separators),
-    // or refused whole.
-    event.preventDefault();
-    const cleaned = score.pasted(event.dataTransfer?.getData('text/plain') ?? '', locale);
-    if (cleaned)
-      insertIntoCastles(cleaned);
-    return;
-  }
+function judgeKey(event) {
   if (event.inputType.startsWith('insert') && event.data !== null && event.cancelable &&
       !score.accepts(event.data, locale))
     event.preventDefault();
+}
+
+function pasteIntoCastles(event, data) {
+  // A paste or a drop is cleaned first (spaces, line breaks, group
+  // separators), or refused whole.
+  event.preventDefault();
+  const cleaned = score.pasted(data?.getData('text/plain') ?? '', locale);
+  if (cleaned)
+    insertIntoCastles(cleaned);
 }
 
 function castlesEdited() {
@@ -247,7 +264,12 @@ function tidy() {
 }
 
 function wireCastles() {
-  castles.addEventListener('beforeinput', judgeInsertion);
+  castles.addEventListener('beforeinput', judgeKey);
+  castles.addEventListener('paste', (event) => pasteIntoCastles(event, event.clipboardData));
+  castles.addEventListener('drop', (event) => {
+    castles.focus();
+    pasteIntoCastles(event, event.dataTransfer);
+  });
   castles.addEventListener('input', castlesEdited);
   for (const type of ['keyup', 'mouseup', 'select', 'focus']) {
     castles.addEventListener(type, () => {
