@@ -1,7 +1,6 @@
 #include "tpbnumedit.h"
 
-#include "econverterror.h"
-#include "numtext.h"
+#include "numberlocale.h"
 #include "tpbnumeditaccessible.h"
 
 #include <QAccessible>
@@ -13,13 +12,7 @@
 #include <QMimeData>
 #include <QValidator>
 
-#include <cmath>
-
 namespace {
-
-// Past this size a double has no fraction left to show, and a plain-digit
-// rendering of it would be longer than any text a user typed.
-constexpr double LargestTidiedValue = 1e15;
 
 // Judges each edit by what it brings into the text, not by the whole text:
 // QLineEdit undoes a refused edit only when the text before it was accepted,
@@ -50,7 +43,7 @@ public:
             ++Suffix;
         // The edit's locale, read each time, so a change of locale is followed.
         const QString Inserted = Input.mid(Prefix, Input.size() - Prefix - Suffix);
-        return IsNumText(Inserted, FEdit->locale()) ? Acceptable : Invalid;
+        return IsNumText(ToU16(Inserted), NumberLocaleOf(FEdit->locale())) ? Acceptable : Invalid;
     }
 
 private:
@@ -92,17 +85,17 @@ TPBNumEdit::TPBNumEdit(QWidget* Parent) : QLineEdit(Parent)
 
 double TPBNumEdit::Value() const
 {
-    return NumTextToFloat(text(), locale());
+    return NumTextToFloat(ToU16(text()), NumberLocaleOf(locale()));
 }
 
 void TPBNumEdit::setValue(double NewValue)
 {
-    setText(FloatToNumText(NewValue, FDecimals, locale()));
+    setText(FromU16(FloatToNumText(NewValue, FDecimals, NumberLocaleOf(locale()))));
 }
 
 int32_t TPBNumEdit::AsInteger() const
 {
-    return NumTextToInteger(text(), locale());
+    return NumTextToInteger(ToU16(text()), NumberLocaleOf(locale()));
 }
 
 void TPBNumEdit::setDecimals(int NewDecimals)
@@ -115,15 +108,7 @@ void TPBNumEdit::setDecimals(int NewDecimals)
 
 void TPBNumEdit::Reformat()
 {
-    double Current = 0;
-    try {
-        Current = Value();
-    } catch (const EConvertError&) {
-        return; // the text stays as typed until it is a number
-    }
-    if (!std::isfinite(Current) || std::abs(Current) >= LargestTidiedValue)
-        return;
-    const QString Tidy = FloatToNumText(Current, FDecimals, locale());
+    const QString Tidy = FromU16(TidiedNumText(ToU16(text()), FDecimals, NumberLocaleOf(locale())));
     if (Tidy != text())
         setText(Tidy);
 }
@@ -135,7 +120,8 @@ void TPBNumEdit::Paste(QClipboard::Mode Mode)
 {
     if (isReadOnly())
         return;
-    const QString Text = PastedNumText(QGuiApplication::clipboard()->text(Mode), locale());
+    const QString Text = FromU16(
+        PastedNumText(ToU16(QGuiApplication::clipboard()->text(Mode)), NumberLocaleOf(locale())));
     if (!Text.isEmpty())
         insert(Text);
 }
@@ -185,7 +171,8 @@ void TPBNumEdit::dropEvent(QDropEvent* Event)
         return;
     }
     QMimeData Cleaned;
-    Cleaned.setText(PastedNumText(Event->mimeData()->text(), locale()));
+    Cleaned.setText(
+        FromU16(PastedNumText(ToU16(Event->mimeData()->text()), NumberLocaleOf(locale()))));
     QDropEvent Drop(Event->position(), Event->possibleActions(), &Cleaned, Event->buttons(),
                     Event->modifiers(), Event->type());
     Drop.setDropAction(Event->dropAction());

@@ -1,14 +1,13 @@
-// Feeds arbitrary text through the castle count's integer read and the result,
-// with the other three inputs taken from the first byte, through the score
-// table. Every outcome must be a table of plain numbers or the conversion error.
+// Feeds arbitrary text through the castle count's rules (numtext/, no Qt) and
+// the count, with the other three inputs and the locale taken from the first
+// byte, through the score table. Every outcome must be a table of plain
+// numbers or the conversion error, and the rules must agree with each other.
 
 #include "econverterror.h"
 #include "numtext.h"
 #include "score_table.h"
 
-#include <QLocale>
-#include <QString>
-
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -32,30 +31,93 @@ void Check(bool Condition)
         std::abort();
 }
 
+// The bytes as UTF-16 code units, two a unit, so that lone surrogates and
+// every other unit a QString or a JavaScript string may hold are tried.
+std::u16string Units(const uint8_t* Data, size_t Size)
+{
+    std::u16string Text;
+    for (size_t I = 0; I + 1 < Size; I += 2)
+        Text += static_cast<char16_t>(Data[I] | (Data[I + 1] << 8));
+    return Text;
+}
+
+// The UTF-8 bytes as UTF-16, an invalid byte as a replacement mark.
+std::u16string FromUtf8(const uint8_t* Data, size_t Size)
+{
+    std::u16string Text;
+    for (size_t I = 0; I < Size;) {
+        const uint8_t Lead = Data[I];
+        const size_t Length = Lead < 0x80         ? 1
+                              : (Lead >> 5) == 6  ? 2
+                              : (Lead >> 4) == 14 ? 3
+                              : (Lead >> 3) == 30 ? 4
+                                                  : 0;
+        char32_t Code = Length == 1   ? Lead
+                        : Length == 2 ? Lead & 0x1F
+                        : Length == 3 ? Lead & 0x0F
+                                      : Lead & 0x07;
+        bool Valid = Length > 0 && I + Length <= Size;
+        for (size_t K = 1; Valid && K < Length; ++K) {
+            Valid = (Data[I + K] & 0xC0) == 0x80;
+            Code = (Code << 6) | (Data[I + K] & 0x3F);
+        }
+        if (!Valid || (Code >= 0xD800 && Code <= 0xDFFF) || Code > 0x10FFFF) {
+            Text += u'\uFFFD';
+            ++I;
+            continue;
+        }
+        if (Code >= 0x10000) {
+            Text += static_cast<char16_t>(0xD800 + ((Code - 0x10000) >> 10));
+            Text += static_cast<char16_t>(0xDC00 + ((Code - 0x10000) & 0x3FF));
+        } else {
+            Text += static_cast<char16_t>(Code);
+        }
+        I += Length;
+    }
+    return Text;
+}
+
+const TNumberLocale English{};
+const TNumberLocale Hungarian{.DecimalPoint = u",", .GroupSeparator = u"\u00a0"};
+const TNumberLocale Arabic{.DecimalPoint = u"\u066b",
+                           .GroupSeparator = u"\u066c",
+                           .MinusSign = u"\u061c-",
+                           .PlusSign = u"\u061c+",
+                           .Exponential = u"\u0623\u0633",
+                           .Digits =
+                               u"\u0660\u0661\u0662\u0663\u0664\u0665\u0666\u0667\u0668\u0669"};
+const TNumberLocale Swiss{.GroupSeparator = u"\u2019"};
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
     if (Size < 1)
         return 0;
-    static const QLocale English(QLocale::English, QLocale::UnitedStates);
-    static const QLocale Hungarian(QLocale::Hungarian, QLocale::Hungary);
-
     const uint8_t Choices = Data[0];
     const int32_t DifficultyIndex = Choices % DifficultyCount;
     const bool EnemiesDefeated = Choices & 0x08;
     const bool GrailDug = Choices & 0x10;
-    const QLocale& Locale = (Choices & 0x20) ? Hungarian : English;
-    const QString Text = QString::fromUtf8(reinterpret_cast<const char*>(Data + 1),
-                                           static_cast<qsizetype>(Size - 1));
+    const TNumberLocale* const Locales[] = {&English, &Hungarian, &Arabic, &Swiss};
+    const TNumberLocale& Locale = *Locales[(Choices >> 5) & 3];
+    const std::u16string Text =
+        (Choices & 0x80) ? Units(Data + 1, Size - 1) : FromUtf8(Data + 1, Size - 1);
 
-    int32_t CastleCount = 0;
-    try {
-        CastleCount = NumTextToInteger(Text, Locale);
-    } catch (const EConvertError& Error) {
-        Check(std::string_view(Error.what()).ends_with("' is not a valid floating point value"));
+    const TNumTextValue Read = ReadNumText(Text, Locale);
+    const std::u16string Tidied = TidiedNumText(Text, -1, Locale);
+    if (!Read.Ok) {
+        Check(std::string_view(Read.Message).ends_with("' is not a valid floating point value"));
+        Check(Tidied == Text);
         return 0;
     }
+    Check(Read.Message.empty() && !std::isnan(Read.Value));
+    // A tidied text is the edit's own spelling, and a number.
+    if (Tidied != Text)
+        Check(IsNumText(Tidied, Locale) && ReadNumText(Tidied, Locale).Ok);
+    // What a paste leaves of a number is still that number.
+    const TNumTextValue Pasted = ReadNumText(PastedNumText(Text, Locale), Locale);
+    Check(Pasted.Ok && Pasted.Value == Read.Value);
+    const int32_t CastleCount = TruncatedCount(Read.Value);
 
     const TScoreTable Table =
         ComputeScoreTable({CastleCount, DifficultyIndex, EnemiesDefeated, GrailDug});

@@ -66,10 +66,17 @@ quelt_debian13_dir() {
     echo "$QUELT_CACHE/debian13-$key"
 }
 
-# Makes the Debian 13 root unless the cache has it; sets QUELT_DEBIAN13.
+# Makes the Debian 13 root unless the cache has it; sets QUELT_DEBIAN13. Two
+# callers at once (CI's background build of the Windows Qt and the test
+# command's web module) make it once: the later one waits for the first.
 quelt_debian13() {
     QUELT_DEBIAN13=$(quelt_debian13_dir)
-    [ -f "$QUELT_DEBIAN13/.complete" ] || quelt_make_debian13
+    [ -f "$QUELT_DEBIAN13/.complete" ] && return 0
+    mkdir -p "$QUELT_CACHE"
+    (
+        flock 9
+        [ -f "$QUELT_DEBIAN13/.complete" ] || quelt_make_debian13
+    ) 9>"$QUELT_CACHE/debian13.lock"
 }
 
 quelt_make_debian13() {

@@ -1,0 +1,68 @@
+# shellcheck shell=bash
+# The web page's module: built by Debian 13's emscripten and run by Debian 13's
+# Node.js, directly on Debian 13, in the Debian 13 root on Debian 12. Sourced
+# after common.sh.
+
+# What building and trying the module needs on Debian 13.
+QUELT_WEB_PACKAGES=(emscripten nodejs cmake ninja-build)
+# The module and its JavaScript, gzip-compressed, may weigh this much at most.
+QUELT_WEB_MAX_GZIP_BYTES=$((15 * 1024))
+QUELT_WEB_DIR=$QUELT_ROOT/build/web
+
+# True on Debian 13 or in the Debian 13 root.
+quelt_on_debian13() {
+    [ -n "${QUELT_IN_DEBIAN13:-}" ] ||
+        { [ -r /etc/debian_version ] && grep -q '^13' /etc/debian_version; }
+}
+
+# Runs the command where Debian 13's emscripten and Node.js are: here on
+# Debian 13, in the Debian 13 root otherwise (which needs root).
+quelt_in_web_system() {
+    if quelt_on_debian13; then
+        quelt_require_packages "${QUELT_WEB_PACKAGES[@]}"
+        "$@"
+    else
+        source "$QUELT_ROOT/scripts/lib/debian13.sh"
+        quelt_in_windows_root "$@"
+    fi
+}
+
+# The gzip-compressed size in bytes of the module and its JavaScript.
+quelt_web_gzip_bytes() {
+    local total=0 file
+    for file in quelt-score.mjs quelt-score.wasm; do
+        total=$((total + $(gzip -9 -n -c "$QUELT_WEB_DIR/$file" | wc -c)))
+    done
+    echo "$total"
+}
+
+# Builds the module into build/web/ and checks its size.
+quelt_build_web() {
+    if ! quelt_on_debian13; then
+        quelt_in_web_system "$QUELT_ROOT/scripts/build-web"
+        return
+    fi
+    quelt_require_packages "${QUELT_WEB_PACKAGES[@]}"
+    local build=$QUELT_ROOT/build/web-module
+    # Debian's emscripten ships its system libraries prebuilt in a cache
+    # that must be used where it is: EM_CACHE elsewhere fails every build.
+    unset EM_CACHE
+    if [ ! -f "$build/build.ninja" ]; then
+        emcmake cmake -S "$QUELT_ROOT/web/module" -B "$build" -G Ninja \
+            -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
+    fi
+    cmake --build "$build"
+    mkdir -p "$QUELT_WEB_DIR"
+    cp "$build/quelt-score.wasm" "$QUELT_WEB_DIR/"
+    # The page downloads the module's JavaScript without its comment lines,
+    # which weigh a quarter of it; web/quelt-score.mjs keeps them.
+    sed -e '/^[[:space:]]*\/\//d' "$QUELT_ROOT/web/quelt-score.mjs" >"$QUELT_WEB_DIR/quelt-score.mjs"
+    local bytes
+    bytes=$(quelt_web_gzip_bytes)
+    echo "The web module and its JavaScript: $bytes bytes gzip-compressed" \
+         "(at most $QUELT_WEB_MAX_GZIP_BYTES)."
+    if [ "$bytes" -gt "$QUELT_WEB_MAX_GZIP_BYTES" ]; then
+        echo "The web module is too large." >&2
+        return 1
+    fi
+}
