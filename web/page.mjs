@@ -215,19 +215,22 @@ function insertIntoCastles(text) {
   }
 }
 
-function judgeKey(event) {
+function judgeInsertion(event) {
+  if (event.inputType === 'insertFromPaste' || event.inputType === 'insertFromDrop') {
+    // A paste or a drop is cleaned first (spaces, line breaks, group
+    // separators), or refused whole.
+    const text = event.data ?? event.dataTransfer?.getData('text/plain') ?? '';
+    const cleaned = score.pasted(text, locale);
+    if (cleaned === text && score.accepts(text, locale))
+      return;
+    event.preventDefault();
+    if (cleaned)
+      insertIntoCastles(cleaned);
+    return;
+  }
   if (event.inputType.startsWith('insert') && event.data !== null && event.cancelable &&
       !score.accepts(event.data, locale))
     event.preventDefault();
-}
-
-function pasteIntoCastles(event, data) {
-  // A paste or a drop is cleaned first (spaces, line breaks, group
-  // separators), or refused whole.
-  event.preventDefault();
-  const cleaned = score.pasted(data?.getData('text/plain') ?? '', locale);
-  if (cleaned)
-    insertIntoCastles(cleaned);
 }
 
 function castlesEdited() {
@@ -264,12 +267,7 @@ function tidy() {
 }
 
 function wireCastles() {
-  castles.addEventListener('beforeinput', judgeKey);
-  castles.addEventListener('paste', (event) => pasteIntoCastles(event, event.clipboardData));
-  castles.addEventListener('drop', (event) => {
-    castles.focus();
-    pasteIntoCastles(event, event.dataTransfer);
-  });
+  castles.addEventListener('beforeinput', judgeInsertion);
   castles.addEventListener('input', castlesEdited);
   for (const type of ['keyup', 'mouseup', 'select', 'focus']) {
     castles.addEventListener(type, () => {

@@ -19,7 +19,7 @@ from pathlib import Path
 from typing import Any, TypeVar, cast
 
 from selenium import webdriver
-from selenium.webdriver.chromium.service import ChromiumService
+from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.remote.webelement import WebElement
@@ -51,9 +51,12 @@ class _Handler(http.server.SimpleHTTPRequestHandler):
                       ".mjs": "text/javascript", ".js": "text/javascript",
                       ".wasm": "application/wasm", ".css": "text/css"}
 
+    cold = True
+
     def end_headers(self) -> None:
         # Every load as cold as the first: no test sees another's cache.
-        self.send_header("Cache-Control", "no-store")
+        if self.cold:
+            self.send_header("Cache-Control", "no-store")
         super().end_headers()
 
     def do_GET(self) -> None:
@@ -69,7 +72,8 @@ class _Handler(http.server.SimpleHTTPRequestHandler):
 class PageServer:
     """The assembled page at http://127.0.0.1:PORT/ in a thread of the test."""
 
-    def __init__(self) -> None:
+    def __init__(self, cold: bool = True) -> None:
+        _Handler.cold = cold
         if not (WEB_DIR / "index.html").is_file():
             raise RuntimeError(f"no assembled page in {WEB_DIR}: run ./scripts/build-web")
         handler = functools.partial(_Handler, directory=str(WEB_DIR))
@@ -98,7 +102,10 @@ class PageServer:
 def chromium_arguments(language: str, profile: str) -> list[str]:
     arguments = ["--headless", "--disable-gpu", "--disable-background-networking",
                  "--disable-component-update", "--disable-sync", "--no-first-run",
-                 f"--user-data-dir={profile}", f"--lang={language}"]
+                 f"--user-data-dir={profile}", f"--lang={language}",
+                 # A key's scroll lands at once: a key pressed during an
+                 # animated scroll may be dropped, and the tests wait for where it lands.
+                 "--disable-smooth-scrolling"]
     # Chromium's sandbox cannot start as root; as anyone else it stays on.
     if os.geteuid() == 0:
         arguments.append("--no-sandbox")
@@ -114,7 +121,7 @@ def start_chromium(language: str, profile: str) -> webdriver.Chrome:
     # A load is waited for by the state the test needs, not by the load event,
     # which a held module script would hold back.
     options.page_load_strategy = "none"
-    return webdriver.Chrome(options=options, service=ChromiumService(CHROMEDRIVER))
+    return webdriver.Chrome(options=options, service=Service(CHROMEDRIVER))
 
 
 class PageTest(unittest.TestCase):
@@ -156,12 +163,13 @@ class PageTest(unittest.TestCase):
         return cast(dict[str, Any], self.driver.execute_cdp_cmd(command, arguments or {}))
 
     def js(self, script: str, *arguments: Any) -> Any:
-        return self.driver.execute_script(script, *arguments)
+        # Selenium leaves this one call without types.
+        return self.driver.execute_script(script, *arguments)  # type: ignore[no-untyped-call]
 
     def wait(self, condition: Callable[[], T], what: str) -> T:
         """Waits for CONDITION to give something true, failing with WHAT at the deadline."""
-        return cast(T, WebDriverWait(self.driver, DEADLINE_S, poll_frequency=0.05).until(
-            lambda _: condition(), f"{what} did not come within {DEADLINE_S:.0f} s"))
+        return WebDriverWait(self.driver, DEADLINE_S, poll_frequency=0.05).until(
+            lambda _: condition(), f"{what} did not come within {DEADLINE_S:.0f} s")
 
     def open(self, fragment: str = "", ready: bool = True) -> None:
         """Loads the page (with the address's FRAGMENT), cold, and waits until it works."""

@@ -341,8 +341,8 @@ class KeyboardTest(PageTest):
                 self.keys(Keys.PAGE_DOWN, Keys.END)
                 self.wait(lambda: self.js(last_row_in_view), "the last row in view")
                 self.keys(Keys.HOME)
-                self.wait(lambda: self.js("""return document.querySelector('#table tbody tr')
-                        .getBoundingClientRect().top >= 0;"""), "the first row in view again")
+                self.wait(lambda: self.js("return document.getElementById('grid').scrollTop")
+                          == 0, "the table back at its first row")
 
     def test_ctrl_c_in_the_table_copies_it_as_the_desktop_does(self) -> None:
         origin = self.server.url.rstrip("/")
