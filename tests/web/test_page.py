@@ -129,8 +129,10 @@ class TablesTest(PageTest):
     COUNTS = [-2147483648, -1000000, -17, -6, -5, -4, 0, 1, 6, 7, 10, 99, 65535, 2147483647]
 
     def test_many_inputs_give_the_native_builds_tables(self) -> None:
-        cases = [(c, d, e, g) for c in self.COUNTS for d in range(5)
-                 for e in (False, True) for g in (False, True)]
+        # The count changes most often, as it does while a player types: each
+        # table follows one whose scores may be the same and whose days are not.
+        cases = [(c, d, e, g) for d in range(5) for e in (False, True) for g in (False, True)
+                 for c in self.COUNTS]
         self.open()
         # Each input set as a player sets it, with the event its control sends.
         shown = cast(list[Table], self.js("""
@@ -622,7 +624,23 @@ class LookTest(PageTest):
                 self.wait(lambda: self.message() != "", "the message")
                 self.assert_every_text_reads()
                 backgrounds[name] = self.js("return getComputedStyle(document.body).backgroundColor")
+                if name.startswith("forced"):
+                    # The user's own colours, not the page's: the system's
+                    # Canvas and CanvasText behind and in the table.
+                    self.assertEqual(self.js("""const probe = document.createElement('div');
+                        probe.style.cssText = 'forced-color-adjust: none; ' +
+                            'background: Canvas; color: CanvasText';
+                        document.body.append(probe);
+                        const system = getComputedStyle(probe);
+                        const cell = getComputedStyle(document.querySelector('tbody td'));
+                        const result = [system.backgroundColor === cell.backgroundColor,
+                                        system.color === cell.color,
+                                        system.backgroundColor ===
+                                            getComputedStyle(document.body).backgroundColor];
+                        probe.remove();
+                        return result;"""), [True, True, True])
         self.assertNotEqual(backgrounds["light"], backgrounds["dark"])
+        self.assertNotEqual(backgrounds["forced light"], backgrounds["forced dark"])
 
     def test_printed_the_inputs_and_table_in_black_on_white(self) -> None:
         for scheme in ["light", "dark"]:
