@@ -128,8 +128,7 @@ def startup_table(out: Path, texts: WindowTexts) -> list[list[str]]:
     return rows
 
 
-def cell_html(tag: str, text: str, texts: WindowTexts, scope: str = "") -> str:
-    attributes = f' scope="{scope}"' if scope else ""
+def cell_html(tag: str, text: str, texts: WindowTexts, attributes: str = "") -> str:
     if text == texts.no_range:
         content = (f'<span aria-hidden="true">{html.escape(text)}</span>'
                    f'<span class="visually-hidden">{html.escape(texts.no_range_heard)}</span>')
@@ -139,9 +138,11 @@ def cell_html(tag: str, text: str, texts: WindowTexts, scope: str = "") -> str:
 
 
 def rows_html(rows: list[list[str]], texts: WindowTexts) -> str:
-    lines = []
+    lines: list[str] = []
     for score, first, last in rows:
-        lines.append("      <tr>" + cell_html("th", score, texts, "row") +
+        # The first row's paint is what ./scripts/bench times (Element Timing).
+        timing = ' elementtiming="first-row"' if not lines else ""
+        lines.append("      <tr>" + cell_html("th", score, texts, f' scope="row"{timing}') +
                      cell_html("td", first, texts) + cell_html("td", last, texts) + "</tr>")
     return "\n".join(lines)
 

@@ -48,6 +48,8 @@ class StartUpTest(PageTest):
         self.assertEqual(self.inputs(), ("10", 4, True, True))
         self.assertEqual(self.shown_table(), native_table(*START_UP))
         self.assertEqual(self.address_fragment(), "")
+        # A phone's keyboard for the field has the minus: no numbers-only pad.
+        self.assertEqual(self.js("return document.getElementById('castles').inputMode"), "text")
 
     def test_its_texts_are_the_windows(self) -> None:
         form = ElementTree.parse(SOURCE / "mainwindow" / "tform1.ui").getroot()
