@@ -11,6 +11,7 @@ from typing import Any, cast
 
 from page_fixture import (NPM_DIR, TAB_ORDER, Inputs, PageTest, Table, native_table,
                           native_tables)
+from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
 SOURCE = Path(__file__).resolve().parents[2]
@@ -110,6 +111,22 @@ class StartUpTest(PageTest):
         self.assertEqual(self.js("""return getComputedStyle(document.querySelector('main'))
                                         .visibility"""), "visible")
         self.assertEqual(self.shown_table(), native_table(*NO_RANGE_INPUTS))
+
+    def test_without_javascript_the_page_says_what_it_needs(self) -> None:
+        self.cdp("Emulation.setScriptExecutionDisabled", {"value": True})
+        try:
+            self.driver.get("about:blank")
+            self.driver.get(self.server.url)
+            self.wait(lambda: self.driver.find_elements(By.CSS_SELECTOR, ".version"),
+                      "the page's body")
+            shown = self.wait(lambda: [e.text for e in self.driver.find_elements(
+                By.CSS_SELECTOR, "p.needs") if e.is_displayed()], "the page's word")
+            self.assertEqual(len(shown), 1)
+            self.assertIn("JavaScript", shown[0])
+            self.assertFalse(self.element("table").is_displayed())
+            self.assertFalse(self.element("castles").is_displayed())
+        finally:
+            self.cdp("Emulation.setScriptExecutionDisabled", {"value": False})
 
     def test_without_webassembly_the_page_says_what_it_needs(self) -> None:
         script = self.cdp("Page.addScriptToEvaluateOnNewDocument",
