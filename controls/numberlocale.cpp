@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-TNumberLocale NumberLocaleOf(const QLocale& Locale)
+namespace {
+
+TNumberLocale ReadNumberLocale(const QLocale& Locale)
 {
     TNumberLocale Marks;
     Marks.DecimalPoint = ToU16(Locale.decimalPoint());
@@ -29,5 +31,19 @@ TNumberLocale NumberLocaleOf(const QLocale& Locale)
     Marks.Digits.clear();
     for (int Digit = 0; Digit <= 9; ++Digit)
         Marks.Digits += ToU16(Locale.toString(Digit));
+    return Marks;
+}
+
+} // namespace
+
+const TNumberLocale& NumberLocaleOf(const QLocale& Locale)
+{
+    // Every key press asks: the marks are read again only for another locale.
+    thread_local QLocale Last = QLocale::c();
+    thread_local TNumberLocale Marks = ReadNumberLocale(Last);
+    if (Locale != Last) {
+        Marks = ReadNumberLocale(Locale);
+        Last = Locale;
+    }
     return Marks;
 }

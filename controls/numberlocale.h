@@ -11,7 +11,8 @@
 // The Qt side of the numeric edit's rules (numtext/): a locale's number marks
 // as plain data, and texts between QString and the rules' UTF-16.
 
-TNumberLocale NumberLocaleOf(const QLocale& Locale);
+// The marks stay valid until the next call for another locale.
+const TNumberLocale& NumberLocaleOf(const QLocale& Locale);
 
 inline std::u16string ToU16(const QString& Text)
 {

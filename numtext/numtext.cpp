@@ -209,9 +209,9 @@ public:
             return std::nullopt;
         std::string Ascii;
         Ascii.reserve(Text.size());
-        // Digit groups: from the locale's fewest digits to fewer than that and
-        // the last group's size before the first separator, then groups of
-        // the locale's sizes up to the decimal point or the exponent.
+        // Digit groups: GroupMinimum to GroupMinimum + LeastGroupSize - 1
+        // digits before the first separator, then groups of HigherGroupSize,
+        // the last (before the point, the exponent or the end) of LeastGroupSize.
         const int64_t Least = FLocale.LeastGroupSize;
         const int64_t Higher = FLocale.HigherGroupSize;
         int64_t DigitsInGroup = 0;

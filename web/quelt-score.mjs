@@ -116,9 +116,14 @@ function asNumber(value) {
     }
 }
 
-// The locale's marks in the order the module reads them.
+// The locale's marks in the order the module reads them: from numberLocale's
+// object, or from a tag; the C locale's for anything else.
 function localeMarks(locale) {
-    const given = locale !== null && typeof locale === 'object' ? locale : C_LOCALE;
+    let given = C_LOCALE;
+    if (typeof locale === 'string')
+        given = numberLocale(locale);
+    else if (locale !== null && typeof locale === 'object')
+        given = locale;
     const field = (name) => {
         try {
             return name in given ? asText(given[name]) : C_LOCALE[name];

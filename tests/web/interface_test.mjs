@@ -44,6 +44,7 @@ test('a locale read by numberLocale reads the page\'s own numbers', () => {
     assert.equal(score.pasted(' 1\u00a0000\n', hungarian), '1000');
     assert.equal(score.accepts('2,5', hungarian), true);
     assert.equal(score.accepts('2.5', hungarian), false);
+    assert.deepEqual(score.readCount('1\u00a0234,5', 'hu-HU'), score.readCount('1\u00a0234,5', hungarian));
     const arabic = numberLocale('ar-EG');
     const written = new Intl.NumberFormat('ar-EG').format(-1234.5);
     assert.equal(score.readCount(written, arabic).count, -1234, written);
