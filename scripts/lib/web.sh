@@ -4,7 +4,7 @@
 # after common.sh.
 
 # What building and trying the module needs on Debian 13.
-QUELT_WEB_PACKAGES=(emscripten nodejs cmake ninja-build)
+QUELT_WEB_PACKAGES=(emscripten nodejs cmake ninja-build python3)
 # The module and its JavaScript, gzip-compressed, may weigh this much at most.
 QUELT_WEB_MAX_GZIP_BYTES=$((15 * 1024))
 QUELT_WEB_DIR=$QUELT_ROOT/build/web
@@ -59,4 +59,7 @@ quelt_build_web() {
         echo "The web module is too large." >&2
         return 1
     fi
+    # The page around the module, with the window's texts, the version and
+    # the start-up table (computed by the module under Node.js).
+    python3 "$QUELT_ROOT/web/assemble_page.py" "$QUELT_ROOT" "$QUELT_WEB_DIR"
 }

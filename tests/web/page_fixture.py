@@ -1,0 +1,250 @@
+"""What the page's tests share: a server for the assembled page on 127.0.0.1,
+Debian's headless Chromium driven through chromium-driver, and the page's
+state read back from it.
+
+The page is the one ./scripts/build-web assembles (QUELT_WEB_DIR); the npm
+packages the tests need (axe-core, Lighthouse) are in QUELT_WEB_NPM.
+"""
+
+import functools
+import http.server
+import json
+import os
+import subprocess
+import tempfile
+import threading
+import unittest
+from collections.abc import Callable
+from pathlib import Path
+from typing import Any, TypeVar, cast
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
+from selenium.webdriver.remote.webelement import WebElement
+from selenium.webdriver.support.wait import WebDriverWait
+
+WEB_DIR = Path(os.environ.get("QUELT_WEB_DIR", "build/web"))
+NPM_DIR = Path(os.environ.get("QUELT_WEB_NPM", "build/web-npm/node_modules"))
+# The native build of the calculation (tests/web/native_tables.cpp).
+NATIVE_TABLES = Path(os.environ.get("QUELT_WEB_NATIVE", "build/web-native/native_tables"))
+CHROMIUM = "/usr/bin/chromium"
+CHROMEDRIVER = "/usr/bin/chromedriver"
+
+# How long a state may take to come: generous, for a machine with every core busy.
+DEADLINE_S = 20.0
+
+# The page's four inputs in the order Tab reaches them, then the table.
+TAB_ORDER = ["castles", "difficulty", "enemies", "grail", "grid"]
+
+T = TypeVar("T")
+
+Table = list[list[str]]
+
+
+class _Handler(http.server.SimpleHTTPRequestHandler):
+    """Serves the page's folder; a held path waits until it is let go."""
+
+    held: dict[str, threading.Event] = {}
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
+                      ".mjs": "text/javascript", ".js": "text/javascript",
+                      ".wasm": "application/wasm", ".css": "text/css"}
+
+    cold = True
+
+    def end_headers(self) -> None:
+        # Every load as cold as the first: no test sees another's cache.
+        if self.cold:
+            self.send_header("Cache-Control", "no-store")
+        super().end_headers()
+
+    def do_GET(self) -> None:
+        gate = self.held.get(self.path.split("?")[0].split("#")[0])
+        if gate is not None:
+            gate.wait(DEADLINE_S)
+        super().do_GET()
+
+    def log_message(self, format: str, *args: Any) -> None:
+        pass
+
+
+class PageServer:
+    """The assembled page at http://127.0.0.1:PORT/ in a thread of the test."""
+
+    def __init__(self, cold: bool = True) -> None:
+        _Handler.cold = cold
+        if not (WEB_DIR / "index.html").is_file():
+            raise RuntimeError(f"no assembled page in {WEB_DIR}: run ./scripts/build-web")
+        handler = functools.partial(_Handler, directory=str(WEB_DIR))
+        self._server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self._thread = threading.Thread(target=self._server.serve_forever, daemon=True)
+        self._thread.start()
+        self.url = f"http://127.0.0.1:{self._server.server_port}/"
+
+    def hold(self, path: str) -> threading.Event:
+        """Holds every request for PATH until the returned event is set."""
+        gate = threading.Event()
+        _Handler.held[path] = gate
+        return gate
+
+    def release_all(self) -> None:
+        for gate in _Handler.held.values():
+            gate.set()
+        _Handler.held.clear()
+
+    def close(self) -> None:
+        self.release_all()
+        self._server.shutdown()
+        self._server.server_close()
+
+
+def chromium_arguments(language: str, profile: str) -> list[str]:
+    arguments = ["--headless", "--disable-gpu", "--disable-background-networking",
+                 "--disable-component-update", "--disable-sync", "--no-first-run",
+                 f"--user-data-dir={profile}", f"--lang={language}",
+                 # A key's scroll lands at once: a key pressed during an
+                 # animated scroll may be dropped, and the tests wait for where it lands.
+                 "--disable-smooth-scrolling"]
+    # Chromium's sandbox cannot start as root; as anyone else it stays on.
+    if os.geteuid() == 0:
+        arguments.append("--no-sandbox")
+    return arguments
+
+
+def start_chromium(language: str, profile: str) -> webdriver.Chrome:
+    options = webdriver.ChromeOptions()
+    options.binary_location = CHROMIUM
+    for argument in chromium_arguments(language, profile):
+        options.add_argument(argument)
+    options.add_experimental_option("prefs", {"intl.accept_languages": language})
+    # A load is waited for by the state the test needs, not by the load event,
+    # which a held module script would hold back.
+    options.page_load_strategy = "none"
+    return webdriver.Chrome(options=options, service=Service(CHROMEDRIVER))
+
+
+class PageTest(unittest.TestCase):
+    """A Chromium in LANGUAGE for the class's tests, a cold page for each test."""
+
+    LANGUAGE = "hu-HU"
+    server: PageServer
+    driver: webdriver.Chrome
+    _profile: tempfile.TemporaryDirectory[str]
+
+    @classmethod
+    def setUpClass(cls) -> None:
+        cls.server = PageServer()
+        cls._profile = tempfile.TemporaryDirectory()
+        try:
+            cls.driver = start_chromium(cls.LANGUAGE, cls._profile.name)
+        except Exception:
+            cls.server.close()
+            cls._profile.cleanup()
+            raise
+
+    @classmethod
+    def tearDownClass(cls) -> None:
+        cls.driver.quit()
+        cls.server.close()
+        cls._profile.cleanup()
+
+    def setUp(self) -> None:
+        self.cdp("Emulation.clearDeviceMetricsOverride")
+        self.cdp("Emulation.setEmulatedMedia", {"media": "", "features": []})
+        self.driver.set_window_size(1280, 800)
+
+    def tearDown(self) -> None:
+        self.server.release_all()
+
+    # --- driving -----------------------------------------------------------
+
+    def cdp(self, command: str, arguments: dict[str, Any] | None = None) -> dict[str, Any]:
+        return cast(dict[str, Any], self.driver.execute_cdp_cmd(command, arguments or {}))
+
+    def js(self, script: str, *arguments: Any) -> Any:
+        # Selenium leaves this one call without types.
+        return self.driver.execute_script(script, *arguments)  # type: ignore[no-untyped-call]
+
+    def wait(self, condition: Callable[[], T], what: str) -> T:
+        """Waits for CONDITION to give something true, failing with WHAT at the deadline."""
+        return WebDriverWait(self.driver, DEADLINE_S, poll_frequency=0.05).until(
+            lambda _: condition(), f"{what} did not come within {DEADLINE_S:.0f} s")
+
+    def open(self, fragment: str = "", ready: bool = True) -> None:
+        """Loads the page (with the address's FRAGMENT), cold, and waits until it works."""
+        self.driver.get("about:blank")
+        url = self.server.url + fragment
+        self.driver.get(url)
+        # The page may write its address out whole: the part before the fragment tells.
+        self.wait(lambda: self.js("return document.querySelector('.version') !== null && "
+                                  "location.href.split('#')[0] === arguments[0]",
+                                  self.server.url), "the page's body")
+        if ready:
+            self.wait(lambda: self.js("return document.documentElement.classList.contains('ready')"),
+                      "the page's calculation")
+
+    def element(self, id: str) -> WebElement:
+        return self.driver.find_element(By.ID, id)
+
+    def keys(self, *keys: str | tuple[str, str]) -> None:
+        """Keys pressed one after another, at whatever has the focus; a pair
+        (MODIFIER, KEY) is KEY pressed with MODIFIER held."""
+        actions = ActionChains(self.driver)
+        for key in keys:
+            if isinstance(key, tuple):
+                actions.key_down(key[0]).send_keys(key[1]).key_up(key[0])
+            else:
+                actions.send_keys(key)
+        actions.perform()
+
+    def active_id(self) -> str:
+        return cast(str, self.js("return document.activeElement.id"))
+
+    # --- reading -----------------------------------------------------------
+
+    def shown_table(self) -> Table:
+        """The table's cell texts as they are seen (the heard-only words left out)."""
+        return cast(Table, self.js("""
+            const seen = (cell) => [...cell.childNodes]
+                .filter((node) => !(node.classList && node.classList.contains('visually-hidden')))
+                .map((node) => node.textContent).join('');
+            return [...document.querySelectorAll('#table tbody tr')]
+                .map((row) => [...row.cells].map(seen));"""))
+
+    def wait_for_table(self, expected: Table, what: str) -> None:
+        self.wait(lambda: self.shown_table() == expected, what)
+
+    def castles_text(self) -> str:
+        return cast(str, self.js("return document.getElementById('castles').value"))
+
+    def message(self) -> str:
+        return cast(str, self.js("return document.getElementById('castles-error').textContent"))
+
+    def inputs(self) -> tuple[str, int, bool, bool]:
+        """The four inputs as the page shows them."""
+        shown = self.js("""const e = (id) => document.getElementById(id);
+            return [e('castles').value, e('difficulty').selectedIndex,
+                    e('enemies').checked, e('grail').checked];""")
+        return (shown[0], shown[1], shown[2], shown[3])
+
+    def address_fragment(self) -> str:
+        return cast(str, self.js("return location.hash"))
+
+
+Inputs = tuple[int, int, bool, bool]
+
+
+def native_tables(cases: list[Inputs]) -> list[Table]:
+    """The native build's tables for each case's (castles, difficulty, enemies, grail)."""
+    lines = "".join(f"{c} {d} {int(e)} {int(g)}\n" for c, d, e, g in cases)
+    result = subprocess.run([str(NATIVE_TABLES)], input=lines, capture_output=True, text=True,
+                            check=True)
+    tables = [cast(Table, json.loads(line)) for line in result.stdout.splitlines()]
+    if len(tables) != len(cases):
+        raise RuntimeError(f"{NATIVE_TABLES} gave {len(tables)} tables for {len(cases)} cases")
+    return tables
+
+
+def native_table(castles: int, difficulty: int, enemies: bool, grail: bool) -> Table:
+    return native_tables([(castles, difficulty, enemies, grail)])[0]

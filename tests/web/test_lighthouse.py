@@ -1,0 +1,59 @@
+"""Lighthouse's mobile profile on the page, in Debian's Chromium: accessibility
+and best practices in full, performance at 95 at least, for the start-up
+address and for a link."""
+
+import json
+import os
+import subprocess
+import tempfile
+import unittest
+from pathlib import Path
+from typing import Any
+
+from page_fixture import CHROMIUM, NPM_DIR, PageServer, chromium_arguments
+
+LIGHTHOUSE = NPM_DIR / "lighthouse" / "cli" / "index.js"
+MINIMUM = {"accessibility": 1.0, "best-practices": 1.0, "performance": 0.95}
+
+
+class LighthouseTest(unittest.TestCase):
+    def audit(self, url: str, folder: Path) -> dict[str, Any]:
+        report = folder / "report.json"
+        flags = " ".join(argument for argument in chromium_arguments("hu-HU", str(folder / "p"))
+                         if not argument.startswith("--user-data-dir"))
+        subprocess.run(
+            ["node", str(LIGHTHOUSE), url, "--output=json", f"--output-path={report}",
+             f"--only-categories={','.join(MINIMUM)}", f"--chrome-flags={flags}", "--quiet"],
+            check=True, env={**os.environ, "CHROME_PATH": CHROMIUM}, timeout=240)
+        result: dict[str, Any] = json.loads(report.read_text(encoding="utf-8"))
+        return result
+
+    def test_mobile_profile(self) -> None:
+        if not LIGHTHOUSE.is_file():
+            self.fail(f"Lighthouse is not installed in {NPM_DIR} (no npm registry?): "
+                      "the page's scores cannot be measured")
+        # Lighthouse empties the cache itself; a page its server marks
+        # "no-store" could not be kept for the back button, which it scores.
+        server = PageServer(cold=False)
+        try:
+            for address in ["", "#varak=-3&nehezseg=1&ellensegek=0&gral=1"]:
+                with self.subTest(address=address), tempfile.TemporaryDirectory() as folder:
+                    result = self.audit(server.url + address, Path(folder))
+                    self.assertEqual(result["configSettings"]["formFactor"], "mobile")
+                    scores = {name: result["categories"][name]["score"] for name in MINIMUM}
+                    failed = {name: score for name, score in scores.items()
+                              if score is None or score < MINIMUM[name]}
+                    # What cost the points, for whoever reads the failure.
+                    audits = sorted(
+                        audit_id for audit_id, audit in result["audits"].items()
+                        if audit.get("score") is not None and audit["score"] < 1
+                        and audit.get("scoreDisplayMode") in ("binary", "numeric"))
+                    details = {audit_id: result["audits"][audit_id].get("details", {}).get("items")
+                               for audit_id in audits}
+                    self.assertEqual(failed, {}, f"scores {scores}; audits below full: {details}")
+        finally:
+            server.close()
+
+
+if __name__ == "__main__":
+    unittest.main()

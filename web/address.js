@@ -1,0 +1,48 @@
+// The page's address keeps its four inputs in the fragment:
+// #varak=12&nehezseg=3&ellensegek=1&gral=0. A classic script in the head,
+// run before the body is drawn: while a link's inputs wait for the
+// calculation, the table (of the start-up inputs) stays hidden, so that it
+// never shows under other inputs. page.mjs reads and writes the address
+// through QueltAddress.
+'use strict';
+
+globalThis.QueltAddress = (() => {
+  const names = { castles: 'varak', difficulty: 'nehezseg', enemies: 'ellensegek', grail: 'gral' };
+
+  // What the fragment says, as texts; null for an input it does not name.
+  const read = (hash) => {
+    const params = new URLSearchParams(hash.replace(/^#/, ''));
+    const texts = {};
+    for (const [input, name] of Object.entries(names))
+      texts[input] = params.get(name);
+    return texts;
+  };
+
+  // The fragment for the inputs { castles, difficulty, enemies, grail }.
+  const write = (inputs) => '#' + new URLSearchParams({
+    [names.castles]: String(inputs.castles),
+    [names.difficulty]: String(inputs.difficulty),
+    [names.enemies]: inputs.enemies ? '1' : '0',
+    [names.grail]: inputs.grail ? '1' : '0',
+  }).toString();
+
+  const named = (hash) => Object.values(read(hash)).some((text) => text !== null);
+
+  if (named(location.hash))
+    document.documentElement.classList.add('pending');
+
+  // A script that does not load (a browser without modules, a file missing)
+  // leaves no blank page: the page says what it needs.
+  addEventListener('error', (event) => {
+    if (!(event.target instanceof HTMLScriptElement))
+      return;
+    const root = document.documentElement;
+    root.classList.remove('pending');
+    root.classList.add('unavailable');
+    const needs = document.getElementById('needs');
+    if (needs)
+      needs.hidden = false;
+  }, true);
+
+  return { read, write, named };
+})();

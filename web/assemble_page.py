@@ -1,0 +1,200 @@
+"""Writes the web page into a folder that holds the score module.
+
+The page's texts and start-up inputs are the desktop window's, read from its
+form (mainwindow/tform1.ui) and its code (mainwindow/tform1.cpp, score/); the
+version is the project's (CMakeLists.txt); the start-up table is written into
+the page, computed by the module itself (run with Node.js), so that the first
+frame shows it without waiting for WebAssembly.
+
+    python3 web/assemble_page.py SOURCE_DIR OUT_DIR
+"""
+
+import html
+import json
+import re
+import shutil
+import subprocess
+import sys
+import xml.etree.ElementTree as ElementTree
+from dataclasses import dataclass
+from pathlib import Path
+
+# The page's own files, copied beside the module as they are.
+STATIC_FILES = ("page.mjs", "page.css", "noscript.css", "address.js")
+
+# What the page says without JavaScript or WebAssembly.
+NEEDS = ("A számításhoz JavaScript és WebAssembly kell: kapcsolja be a JavaScriptet, "
+         "vagy nyissa meg az oldalt egy újabb böngészőben.")
+
+
+@dataclass(frozen=True)
+class WindowTexts:
+    """What the desktop window shows and how it starts, as the page needs it."""
+
+    title: str
+    castles_caption: str
+    difficulty_caption: str
+    difficulties: list[str]
+    enemies_caption: str
+    grail_caption: str
+    table_caption: str
+    headers: list[str]
+    no_range: str
+    no_range_heard: str
+    days_heard: str
+    row_heard: str
+    castles: int
+    difficulty: int
+    enemies: bool
+    grail: bool
+
+
+def _widget(form: ElementTree.Element, name: str) -> ElementTree.Element:
+    found = form.find(f".//widget[@name='{name}']")
+    if found is None:
+        raise SystemExit(f"tform1.ui has no widget {name}")
+    return found
+
+
+def _property(widget: ElementTree.Element, name: str) -> str:
+    found = widget.find(f"./property[@name='{name}']/*")
+    if found is None or found.text is None:
+        raise SystemExit(f"tform1.ui: {widget.get('name')} has no {name}")
+    return found.text
+
+
+def _literal(pattern: str, code: str, what: str) -> str:
+    found = re.search(pattern, code)
+    if found is None:
+        raise SystemExit(f"the desktop's code has no {what}")
+    return found.group(1)
+
+
+def read_window(source: Path) -> WindowTexts:
+    form = ElementTree.parse(source / "mainwindow" / "tform1.ui").getroot()
+    code = (source / "mainwindow" / "tform1.cpp").read_text(encoding="utf-8")
+    score = "\n".join(path.read_text(encoding="utf-8")
+                      for path in sorted((source / "score").glob("*.h")))
+    combo = _widget(form, "ComboBox1")
+    difficulties = [text.text or "" for text in combo.findall("./item/property[@name='text']/string")]
+    headers = [text for _, text in sorted(
+        re.findall(r'SetCell\((\d+), 0, QStringLiteral\("([^"]*)"\)\)', code))]
+    announce = code[code.index("void TForm1::AnnounceFirstRow()"):]
+    value = float(_property(_widget(form, "PBNumEdit1"), "Value"))
+    if not value.is_integer():
+        raise SystemExit("tform1.ui: the castle count's start-up value is no whole number")
+    texts = WindowTexts(
+        title=_property(_widget(form, "Form1"), "windowTitle"),
+        castles_caption=_property(_widget(form, "StaticText1"), "text"),
+        difficulty_caption=_property(_widget(form, "StaticText2"), "text"),
+        difficulties=difficulties,
+        enemies_caption=_property(_widget(form, "CheckBox1"), "text"),
+        grail_caption=_property(_widget(form, "CheckBox2"), "text"),
+        table_caption=_property(_widget(form, "StringGrid1"), "accessibleName"),
+        headers=headers,
+        no_range=_literal(r'NoDayRangeText = "([^"]*)"', score, "NoDayRangeText"),
+        no_range_heard=_literal(r'NoDayRangeSpoken = QStringLiteral\("([^"]*)"\)', code,
+                                "NoDayRangeSpoken"),
+        days_heard=_literal(r'QStringLiteral\("(%1[^"]*%2[^"]*)"\)', announce,
+                            "day range as the announcement says it"),
+        row_heard=_literal(r'Announce\(QStringLiteral\("([^"]*)"\)', announce, "announcement"),
+        castles=int(value),
+        difficulty=int(_property(combo, "currentIndex")),
+        enemies=_property(_widget(form, "CheckBox1"), "checked") == "true",
+        grail=_property(_widget(form, "CheckBox2"), "checked") == "true",
+    )
+    if len(texts.headers) != 3 or len(texts.difficulties) != 5:
+        raise SystemExit("the desktop's code names other than 3 headers and 5 difficulties")
+    return texts
+
+
+def read_version(source: Path) -> str:
+    cmake = (source / "CMakeLists.txt").read_text(encoding="utf-8")
+    return _literal(r"project\(\S+ VERSION (\S+)", cmake, "project version")
+
+
+def startup_table(out: Path, texts: WindowTexts) -> list[list[str]]:
+    """The start-up table, from the module the page itself uses."""
+    script = ("const { loadScore } = await import(process.argv[1]);"
+              "const score = await loadScore();"
+              "const [c, d, e, g] = JSON.parse(process.argv[2]);"
+              "process.stdout.write(JSON.stringify(score.table(c, d, e, g)));")
+    inputs = json.dumps([texts.castles, texts.difficulty, texts.enemies, texts.grail])
+    result = subprocess.run(
+        ["node", "--input-type=module", "-e", script, "--",
+         (out / "quelt-score.mjs").resolve().as_uri(), inputs],
+        check=True, capture_output=True, text=True)
+    rows: list[list[str]] = json.loads(result.stdout)
+    return rows
+
+
+def cell_html(tag: str, text: str, texts: WindowTexts, attributes: str = "") -> str:
+    if text == texts.no_range:
+        content = (f'<span aria-hidden="true">{html.escape(text)}</span>'
+                   f'<span class="visually-hidden">{html.escape(texts.no_range_heard)}</span>')
+    else:
+        content = html.escape(text)
+    return f"<{tag}{attributes}>{content}</{tag}>"
+
+
+def rows_html(rows: list[list[str]], texts: WindowTexts) -> str:
+    lines: list[str] = []
+    for score, first, last in rows:
+        # The first row's paint is what ./scripts/bench times (Element Timing).
+        timing = ' elementtiming="first-row"' if not lines else ""
+        lines.append("      <tr>" + cell_html("th", score, texts, f' scope="row"{timing}') +
+                     cell_html("td", first, texts) + cell_html("td", last, texts) + "</tr>")
+    return "\n".join(lines)
+
+
+def page_html(template: str, texts: WindowTexts, version: str, rows: list[list[str]]) -> str:
+    options = "\n".join(
+        f'    <option value="{index}"{" selected" if index == texts.difficulty else ""}>'
+        f"{html.escape(name)}</option>" for index, name in enumerate(texts.difficulties))
+    values = {
+        "title": html.escape(texts.title),
+        "description": html.escape(f"{texts.title}: {texts.table_caption.lower()} "
+                                   f"a várak száma és a nehézségi fok szerint."),
+        "castles_caption": html.escape(texts.castles_caption),
+        "castles": str(texts.castles),
+        "difficulty_caption": html.escape(texts.difficulty_caption),
+        "difficulty_options": options,
+        "enemies_caption": html.escape(texts.enemies_caption),
+        "enemies_checked": " checked" if texts.enemies else "",
+        "grail_caption": html.escape(texts.grail_caption),
+        "grail_checked": " checked" if texts.grail else "",
+        "needs": html.escape(NEEDS),
+        "table_caption": html.escape(texts.table_caption),
+        "score_header": html.escape(texts.headers[0]),
+        "first_day_header": html.escape(texts.headers[1]),
+        "last_day_header": html.escape(texts.headers[2]),
+        "rows": rows_html(rows, texts),
+        "version": html.escape(f"Verzió: {version}"),
+    }
+    # What the script says again, beside the table it speaks for.
+    spoken = (f' data-no-range="{html.escape(texts.no_range)}"'
+              f' data-no-range-heard="{html.escape(texts.no_range_heard)}"'
+              f' data-days-heard="{html.escape(texts.days_heard)}"'
+              f' data-row-heard="{html.escape(texts.row_heard)}"')
+    page = template.replace('<table id="table">', f'<table id="table"{spoken}>')
+    unknown = set(re.findall(r"\{\{(\w+)\}\}", page)) - set(values)
+    if unknown:
+        raise SystemExit(f"web/index.html names what the page has no value for: {sorted(unknown)}")
+    return re.sub(r"\{\{(\w+)\}\}", lambda found: values[found.group(1)], page)
+
+
+def main(arguments: list[str]) -> None:
+    if len(arguments) != 2:
+        raise SystemExit("usage: assemble_page.py SOURCE_DIR OUT_DIR")
+    source, out = Path(arguments[0]), Path(arguments[1])
+    texts = read_window(source)
+    rows = startup_table(out, texts)
+    template = (source / "web" / "index.html").read_text(encoding="utf-8")
+    page = page_html(template, texts, read_version(source), rows)
+    (out / "index.html").write_text(page, encoding="utf-8")
+    for name in STATIC_FILES:
+        shutil.copyfile(source / "web" / name, out / name)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])
