@@ -52,11 +52,15 @@ class _Handler(http.server.SimpleHTTPRequestHandler):
                       ".wasm": "application/wasm", ".css": "text/css"}
 
     cold = True
+    # The headers the page's _headers file names for every path.
+    site_headers: list[tuple[str, str]] = []
 
     def end_headers(self) -> None:
         # Every load as cold as the first: no test sees another's cache.
         if self.cold:
             self.send_header("Cache-Control", "no-store")
+        for name, value in self.site_headers:
+            self.send_header(name, value)
         super().end_headers()
 
     def do_GET(self) -> None:
@@ -69,14 +73,29 @@ class _Handler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
-class PageServer:
-    """The assembled page at http://127.0.0.1:PORT/ in a thread of the test."""
+def site_headers(site: Path) -> list[tuple[str, str]]:
+    """The headers the site's _headers file names for every path (/*), as a host sends them."""
+    headers: list[tuple[str, str]] = []
+    every_path = False
+    for line in (site / "_headers").read_text(encoding="utf-8").splitlines():
+        if not line.startswith(" "):
+            every_path = line.strip() == "/*"
+        elif every_path and ":" in line:
+            name, value = line.strip().split(":", 1)
+            headers.append((name, value.strip()))
+    return headers
 
-    def __init__(self, cold: bool = True) -> None:
+
+class PageServer:
+    """The assembled page (or the one in SITE) at http://127.0.0.1:PORT/ in a
+    thread of the test, with the headers its _headers file names."""
+
+    def __init__(self, cold: bool = True, site: Path = WEB_DIR, headers: bool = True) -> None:
         _Handler.cold = cold
-        if not (WEB_DIR / "index.html").is_file():
-            raise RuntimeError(f"no assembled page in {WEB_DIR}: run ./scripts/build-web")
-        handler = functools.partial(_Handler, directory=str(WEB_DIR))
+        if not (site / "index.html").is_file():
+            raise RuntimeError(f"no assembled page in {site}: run ./scripts/build-web")
+        _Handler.site_headers = site_headers(site) if headers else []
+        handler = functools.partial(_Handler, directory=str(site))
         self._server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         self._thread = threading.Thread(target=self._server.serve_forever, daemon=True)
         self._thread.start()
@@ -112,8 +131,12 @@ def chromium_arguments(language: str, profile: str) -> list[str]:
     return arguments
 
 
-def start_chromium(language: str, profile: str) -> webdriver.Chrome:
+def start_chromium(language: str, profile: str, network_log: bool = False) -> webdriver.Chrome:
+    """Chromium through chromium-driver; with NETWORK_LOG, its network events
+    in the driver's "performance" log."""
     options = webdriver.ChromeOptions()
+    if network_log:
+        options.set_capability("goog:loggingPrefs", {"performance": "ALL"})
     options.binary_location = CHROMIUM
     for argument in chromium_arguments(language, profile):
         options.add_argument(argument)
@@ -150,6 +173,10 @@ class PageTest(unittest.TestCase):
         cls._profile.cleanup()
 
     def setUp(self) -> None:
+        # Every load from the server, never from the page's service worker:
+        # the tests hold and count what the server sends.
+        self.cdp("Network.enable")
+        self.cdp("Network.setBypassServiceWorker", {"bypass": True})
         self.cdp("Emulation.clearDeviceMetricsOverride")
         self.cdp("Emulation.setEmulatedMedia", {"media": "", "features": []})
         self.driver.set_window_size(1280, 800)
