@@ -177,17 +177,17 @@ class OriginTest(InstalledPageTest):
 
     NETWORK_LOG = True
 
-    def requested(self) -> list[str]:
-        """What the browser asked for since the last call."""
+    def requested(self, origin: str) -> list[str]:
+        """What the page's documents asked the network for (not the
+        browser's own pages, such as its new tab page)."""
         return [event["params"]["request"]["url"]
                 for event in (json.loads(entry["message"])["message"]
                               for entry in self.driver.get_log(  # type: ignore[no-untyped-call]
                                   "performance"))
-                if event["method"] == "Network.requestWillBeSent"]
+                if event["method"] == "Network.requestWillBeSent"
+                and event["params"].get("documentURL", "").startswith(origin + "/")]
 
     def test_no_request_leaves_the_pages_origin(self) -> None:
-        # What the browser's own start page asked for, before ours.
-        self.requested()
         self.open()
         self.wait_until_controlled()
         self.element("castles").click()
@@ -195,8 +195,8 @@ class OriginTest(InstalledPageTest):
         self.element("grail").click()
         self.wait_for_table(native_table(7, 4, True, False), "the table for 7 castles")
         self.open()
-        requested = self.requested()
         origin = self.server.url.rstrip("/")
+        requested = self.requested(origin)
         self.assertIn(f"{origin}/quelt-score.wasm", requested)
         self.assertEqual([url for url in requested if not url.startswith(origin + "/")], [])
 
