@@ -20,8 +20,8 @@ from dataclasses import dataclass
 from pathlib import Path
 
 from . import jsonfile, triage
+from .buildrecord import PackageTree
 from .errors import ReleaseError
-from .record import PackageTree
 
 PACKAGING = Path(__file__).resolve().parent.parent
 CANDIDATES = PACKAGING / "cve-candidates.json"

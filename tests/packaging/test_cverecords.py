@@ -6,9 +6,9 @@ import tempfile
 import unittest
 from pathlib import Path
 
-from quelt_release import records, triage
+from quelt_release import cverecords, triage
+from quelt_release.buildrecord import sources_list
 from quelt_release.errors import ReleaseError
-from quelt_release.record import sources_list
 from quelt_release.updates import SOURCES
 
 from fixture import ROOT, write
@@ -25,7 +25,7 @@ def cve_record(cve_id, affected=(), cpe_matches=(), state="PUBLISHED"):
                             "cpeMatch": list(cpe_matches)}]}]}}}
 
 
-class RecordsTest(unittest.TestCase):
+class CveRecordsTest(unittest.TestCase):
     """Which CVE records match the release's identifiers, and whether each is answered."""
 
     def setUp(self):
@@ -95,10 +95,10 @@ class RecordsTest(unittest.TestCase):
                  "versionStartIncluding": "6.3.0", "versionEndExcluding": "6.5.1"}]}]}]},
              ["qt6-base"]),
         ]
-        identities = records.identities(json.loads(self.bom.read_text()))
+        identities = cverecords.identities(json.loads(self.bom.read_text()))
         for name, record, parts in cases:
             with self.subTest(name):
-                self.assertEqual([m.part for m in records.matches(record, identities)], parts)
+                self.assertEqual([m.part for m in cverecords.matches(record, identities)], parts)
 
     def test_the_report_names_what_is_not_answered(self):
         self.add(cve_record("CVE-2026-1", [{"vendor": "qt", "product": "qt", "modules": ["qtsvg"],
@@ -137,7 +137,7 @@ class RecordsTest(unittest.TestCase):
                          ("CVE-2026-2", "qt6-base", triage.Way.MODULES, ["qtsvg"]),
                          ("CVE-2026-4", "qt6-base", triage.Way.MODULES, ["qtsvg"]),
                          ("CVE-2099-9", "qt6-base", triage.Way.IN_TRIAGE, "t"))
-        lines, wrong = records.report(self.cves, records.bom_identities(self.bom), data)
+        lines, wrong = cverecords.report(self.cves, cverecords.bom_identities(self.bom), data)
         text = "\n".join(lines)
         self.assertRegex(text, r"answered +CVE-2026-1 ")
         self.assertRegex(text, r"CONTRADICTED +CVE-2026-2 .*the record names qtbase, and qtbase "
@@ -154,27 +154,27 @@ class RecordsTest(unittest.TestCase):
         # Answered by an alias, as the list names a GitHub advisory's flaw.
         aliased = triage.Data({}, [triage.Flaw("GHSA-x", "qt6-base/pcre2", "t",
                                                triage.Way.IN_TRIAGE, "t", ("CVE-2026-3",))])
-        lines = records.report(self.cves, records.bom_identities(self.bom), aliased)[0]
+        lines = cverecords.report(self.cves, cverecords.bom_identities(self.bom), aliased)[0]
         self.assertRegex("\n".join(lines),
                          r"answered +CVE-2026-3 ")
 
     def test_bad_inputs_are_named(self):
         with self.assertRaisesRegex(ReleaseError, "holds no CVE records"):
-            records.scan(self.cves, [])
+            cverecords.scan(self.cves, [])
         write(self.cves / "CVE-2026-9.json", "{")
         with self.assertRaisesRegex(ReleaseError, "CVE-2026-9.json is no CVE record"):
-            records.scan(self.cves, [])
+            cverecords.scan(self.cves, [])
         with self.assertRaisesRegex(ReleaseError, "names no part with a CPE"):
-            records.identities({"components": [{"bom-ref": "part:x"}]})
+            cverecords.identities({"components": [{"bom-ref": "part:x"}]})
         with self.assertRaisesRegex(ReleaseError, "is no CPE 2.3 name"):
-            records.identities({"components": [{"bom-ref": "part:x", "cpe": "qt 6.4.2"}]})
+            cverecords.identities({"components": [{"bom-ref": "part:x", "cpe": "qt 6.4.2"}]})
         # A part the sources list adds must come with its CPE.
         with self.assertRaisesRegex(ReleaseError, "libjpeg-turbo: no CPE"):
-            records.source_identities(triage.Data({}, []), {"libjpeg-turbo": ("1:3.1-1", "3.1")})
-        self.assertEqual(records.source_identities(
+            cverecords.source_identities(triage.Data({}, []), {"libjpeg-turbo": ("1:3.1-1", "3.1")})
+        self.assertEqual(cverecords.source_identities(
             triage.Data({"zlib": {"cpe": "cpe:2.3:a:zlib:zlib:{version}:*:*:*:*:*:*:*"}}, []),
             {"zlib": ("1:1.3.dfsg+really1.3.1-1", "1.3.1")}),
-            [records.Identity("zlib", "zlib", "zlib", "1.3.1")])
+            [cverecords.Identity("zlib", "zlib", "zlib", "1.3.1")])
 
 
 class KeptRecordsTest(unittest.TestCase):
@@ -182,11 +182,11 @@ class KeptRecordsTest(unittest.TestCase):
     library's CPE at the version the Windows files are built from."""
 
     def identities(self):
-        return records.source_identities(triage.load(), sources_list(
+        return cverecords.source_identities(triage.load(), sources_list(
             SOURCES.read_text(encoding="utf-8"), SOURCES))
 
     def problems(self, data):
-        lines, wrong = records.report(KEPT, self.identities(), data)
+        lines, wrong = cverecords.report(KEPT, self.identities(), data)
         return wrong, [line for line in lines if line.startswith(("UNANSWERED", "CONTRADICTED"))]
 
     def test_each_kept_record_is_a_published_cve_record_under_its_name(self):
@@ -202,7 +202,7 @@ class KeptRecordsTest(unittest.TestCase):
         # Each answer is what keeps its record from being named: without it, or
         # with an answer its record contradicts, the report names the record.
         answered = {flaw.id for flaw in data.flaws}
-        matched = {match.id for match in records.scan(KEPT, self.identities())[0]}
+        matched = {match.id for match in cverecords.scan(KEPT, self.identities())[0]}
         self.assertTrue(matched and matched <= answered)
         for flaw_id in sorted(matched):
             with self.subTest(flaw_id):
