@@ -85,6 +85,7 @@ def records_command(args: argparse.Namespace) -> int:
     else:
         identities = cverecords.source_identities(data, sources_list(
             Path(args.sources).read_text(encoding="utf-8"), Path(args.sources)))
+        identities += cverecords.debian_identities(data, debian.installed)
     lines, wrong = cverecords.report(args.cve_list, identities, data)
     print("\n".join(lines))
     return 1 if wrong else 0
@@ -189,7 +190,9 @@ def parser() -> argparse.ArgumentParser:
     identities.add_argument("--bom", help="the release's bill of materials")
     identities.add_argument("--sources", help="instead, the sources list the Windows files "
                                               "are built from (packaging/windows-sources.txt): "
-                                              "Qt's and each library's CPE at its version")
+                                              "Qt's and each library's CPE at its version, and "
+                                              "the MinGW-w64 run-time's at the version "
+                                              "installed here")
 
     made = command("candidates", candidates_command,
                    "the CVE ids the sources name that the list of candidates lacks")

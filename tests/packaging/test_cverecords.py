@@ -1,12 +1,15 @@
 """Which CVE records match the release's identifiers, and whether each is answered."""
 
+import contextlib
+import io
 import json
+import re
 import shutil
 import tempfile
 import unittest
 from pathlib import Path
 
-from quelt_release import cverecords, triage
+from quelt_release import cli, cverecords, debian, triage
 from quelt_release.buildrecord import sources_list
 from quelt_release.errors import ReleaseError
 from quelt_release.updates import SOURCES
@@ -70,6 +73,24 @@ class CveRecordsTest(unittest.TestCase):
             ("a version named exactly", cve_record("CVE-6", [
                 {**qt, "versions": [{"version": "6.4.2", "status": "affected"}]}]),
              ["qt6-base"]),
+            # GitHub's advisories write the range in the version itself.
+            ("a GitHub range below its bound", cve_record("CVE-15", [
+                {**qt, "versions": [{"version": "< 6.5.0", "status": "affected"}]}]),
+             ["qt6-base"]),
+            ("a GitHub range that ends at it", cve_record("CVE-16", [
+                {**qt, "versions": [{"version": "< 6.4.2", "status": "affected"}]}]), []),
+            ("a GitHub range up to and with it", cve_record("CVE-17", [
+                {**qt, "versions": [{"version": "<= 6.4.2", "status": "affected"}]}]),
+             ["qt6-base"]),
+            ("a GitHub range of two bounds", cve_record("CVE-18", [
+                {**qt, "versions": [{"version": ">= 6.0.0, < 6.8.3", "status": "affected"}]}]),
+             ["qt6-base"]),
+            ("a GitHub range starting after it", cve_record("CVE-19", [
+                {**qt, "versions": [{"version": ">= 6.5.0, < 6.8.3", "status": "affected"}]}]),
+             []),
+            ("a version in words", cve_record("CVE-20", [
+                {**qt, "versions": [{"version": "All versions of Qt 6.4.2 on AArch64",
+                                     "status": "affected"}]}]), []),
             ("a version range of unknown status", cve_record("CVE-7", [
                 {**qt, "versions": [{"version": "0", "lessThan": "6.8.0", "status": "unknown"}]}]),
              []),
@@ -176,14 +197,56 @@ class CveRecordsTest(unittest.TestCase):
             {"zlib": ("1:1.3.dfsg+really1.3.1-1", "1.3.1")}),
             [cverecords.Identity("zlib", "zlib", "zlib", "1.3.1")])
 
+    def test_a_debian_package_shipped_is_matched_at_its_installed_version(self):
+        data = triage.Data({
+            "debian/gcc-mingw-w64-x86-64-posix-runtime": {
+                "cpe": "cpe:2.3:a:gnu:gcc:{upstream_version}:*:*:*:*:*:*:*"},
+            "debian/qt6-translations-l10n": {"purl": "pkg:deb/debian/qt6-translations-l10n"},
+            "zlib": {"cpe": "cpe:2.3:a:zlib:zlib:{version}:*:*:*:*:*:*:*"}}, [])
+        installed = {"gcc-mingw-w64-x86-64-posix-runtime": "14.2.0-19+27+b1"}
+        self.assertEqual(cverecords.debian_identities(data, installed.get), [
+            cverecords.Identity("debian/gcc-mingw-w64-x86-64-posix-runtime", "gnu", "gcc",
+                                "14.2.0")])
+        # Where it is not installed, its version is not known: no guess.
+        with self.assertRaisesRegex(ReleaseError, "debian/gcc-mingw-w64-x86-64-posix-runtime: "
+                                                  "gcc-mingw-w64-x86-64-posix-runtime is not "
+                                                  "installed here"):
+            cverecords.debian_identities(data, {}.get)
+
 
 class KeptRecordsTest(unittest.TestCase):
     """The kept records against the real list of known flaws, with Qt's and each
     library's CPE at the version the Windows files are built from."""
 
     def identities(self):
-        return cverecords.source_identities(triage.load(), sources_list(
-            SOURCES.read_text(encoding="utf-8"), SOURCES))
+        data = triage.load()
+        return cverecords.source_identities(data, sources_list(
+            SOURCES.read_text(encoding="utf-8"), SOURCES)) + \
+            cverecords.debian_identities(data, debian.installed)
+
+    def test_every_part_with_a_cpe_is_looked_up(self):
+        # The MinGW-w64 run-time too, at the version installed where the Windows files
+        # are built (these tests run there).
+        data = triage.load()
+        self.assertEqual(sorted(i.part for i in self.identities()),
+                         sorted(part for part, ids in data.identifiers.items() if "cpe" in ids))
+        gcc = next(i for i in self.identities() if i.product == "gcc")
+        version = debian.installed("gcc-mingw-w64-x86-64-posix-runtime")
+        self.assertTrue(version and version.startswith(f"{gcc.version}-"))
+
+    def test_the_command_looks_up_the_run_time_by_the_sources(self):
+        # A record of GCC's at the very version installed is named by the command.
+        gcc = next(i for i in self.identities() if i.product == "gcc")
+        with tempfile.TemporaryDirectory() as folder:
+            write(Path(folder) / "CVE-2099-1.json", json.dumps(cve_record("CVE-2099-1", [
+                {"vendor": "gnu", "product": "gcc", "defaultStatus": "unaffected",
+                 "versions": [{"version": gcc.version, "status": "affected"}]}])))
+            out = io.StringIO()
+            with contextlib.redirect_stdout(out):
+                status = cli.run(["records", "--cve-list", folder, "--sources", str(SOURCES)])
+        self.assertEqual(status, 1)
+        self.assertRegex(out.getvalue(), "UNANSWERED +CVE-2099-1 +debian/gcc-mingw-w64-x86-64-"
+                                         f"posix-runtime +gcc {re.escape(gcc.version)}")
 
     def problems(self, data):
         lines, wrong = cverecords.report(KEPT, self.identities(), data)
@@ -195,6 +258,16 @@ class KeptRecordsTest(unittest.TestCase):
                 record = json.loads(path.read_text(encoding="utf-8"))
                 self.assertEqual(record.get("dataType"), "CVE_RECORD")
                 self.assertEqual(f"{record['cveMetadata']['cveId']}.json", path.name)
+
+    def test_each_kept_record_says_where_it_was_read(self):
+        read_at = {}
+        for line in (KEPT / "READ-AT.txt").read_text(encoding="utf-8").splitlines():
+            if line.startswith("CVE-"):
+                flaw_id, commit, *fork = line.split()
+                self.assertRegex(commit, "^[0-9a-f]{40}$", line)
+                self.assertIn(fork, ([], ["of", fork[-1] if fork else ""]), line)
+                read_at[flaw_id] = commit
+        self.assertEqual(sorted(read_at), sorted(path.stem for path in KEPT.glob("*.json")))
 
     def test_every_kept_record_that_takes_in_what_ships_is_answered_truly(self):
         data = triage.load()
@@ -210,6 +283,9 @@ class KeptRecordsTest(unittest.TestCase):
                                       [f for f in data.flaws if f.id != flaw_id])
                 self.assertRegex("\n".join(self.problems(without)[1]),
                                  f"UNANSWERED +{flaw_id} ")
+        # Records that write their range GitHub's way (HarfBuzz's, libpng's) are
+        # matched like the others.
+        self.assertLessEqual({"CVE-2026-22693", "CVE-2025-64505", "CVE-2026-34757"}, matched)
         qtbase = next(f for f in data.flaws if f.id == "CVE-2026-105923")
         as_module = triage.Data(data.identifiers, [
             triage.Flaw(f.id, f.part, f.source, triage.Way.MODULES, ["qtdeclarative"])
