@@ -118,8 +118,9 @@ def debian_identities(data: triage.Data, installed: Callable[[str], str | None]
                       ) -> list[Identity]:
     """The CPE of each Debian package whose files the Windows folder holds (the
     MinGW-w64 run-time: parts named debian/PACKAGE), at the version INSTALLED
-    (package -> its version) gives: the bill of materials publishes the version
-    installed where the Windows files are built, so this runs there too."""
+    names (package -> its version, None where it is not installed): the bill of
+    materials publishes the version installed where the Windows files are built,
+    so this runs there too."""
     found = []
     for part, ids in sorted(data.identifiers.items()):
         if not part.startswith(DEBIAN_PART) or not ids.get("cpe"):
