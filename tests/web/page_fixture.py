@@ -47,6 +47,7 @@ class _Handler(http.server.SimpleHTTPRequestHandler):
     """Serves the page's folder; a held path waits until it is let go."""
 
     held: dict[str, threading.Event] = {}
+    missing: set[str] = set()
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                       ".mjs": "text/javascript", ".js": "text/javascript",
                       ".wasm": "application/wasm", ".css": "text/css"}
@@ -64,9 +65,13 @@ class _Handler(http.server.SimpleHTTPRequestHandler):
         super().end_headers()
 
     def do_GET(self) -> None:
-        gate = self.held.get(self.path.split("?")[0].split("#")[0])
+        path = self.path.split("?")[0].split("#")[0]
+        gate = self.held.get(path)
         if gate is not None:
             gate.wait(DEADLINE_S)
+        if path in self.missing:
+            self.send_error(404)
+            return
         super().do_GET()
 
     def log_message(self, format: str, *args: Any) -> None:
@@ -107,10 +112,15 @@ class PageServer:
         _Handler.held[path] = gate
         return gate
 
+    def leave_out(self, path: str) -> None:
+        """Answers every request for PATH with 404 until release_all."""
+        _Handler.missing.add(path)
+
     def release_all(self) -> None:
         for gate in _Handler.held.values():
             gate.set()
         _Handler.held.clear()
+        _Handler.missing.clear()
 
     def close(self) -> None:
         self.release_all()
