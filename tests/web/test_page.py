@@ -220,9 +220,7 @@ class LinkTest(PageTest):
         expected: Inputs = (23, 4, False, True)
         self.wait(lambda: self.address_fragment() == fragment(expected), "the new address")
         self.assertEqual(self.js("return history.length"), entries)
-        self.driver.refresh()
-        self.wait(lambda: self.js("return document.documentElement.classList.contains('ready')"),
-                  "the reloaded page")
+        self.reload()
         self.assertEqual(self.inputs(), ("23", 4, False, True))
         self.assertEqual(self.shown_table(), native_table(*expected))
 
@@ -402,7 +400,15 @@ class HeardTest(PageTest):
     def value(node: dict[str, Any], key: str) -> Any:
         return node.get(key, {}).get("value")
 
+    # Where each role is on the page, for Firefox, whose names are read element
+    # by element (WebDriver's computed role and label); WebKit's come from AT-SPI.
+    ROLES = {"textbox": "input[type=text]", "combobox": "select",
+             "checkbox": "input[type=checkbox]", "table": "table", "region": "#grid",
+             "columnheader": "thead th", "rowheader": "tbody th", "cell": "tbody td"}
+
     def named(self, role: str) -> list[str]:
+        if self.engine.lacks("Chrome DevTools"):
+            return self.engine.accessible_names(self.ROLES[role], role)
         return [self.value(node, "name") for node in self.tree()
                 if not node.get("ignored") and self.value(node, "role") == role]
 
@@ -506,8 +512,7 @@ class HeardTest(PageTest):
         for scheme in ["light", "dark"]:
             for link in ["", NO_RANGE_LINK]:
                 with self.subTest(scheme=scheme, link=link):
-                    self.cdp("Emulation.setEmulatedMedia", {
-                        "features": [{"name": "prefers-color-scheme", "value": scheme}]})
+                    self.engine.set_media(scheme)
                     self.open(link)
                     self.assertEqual(self.run_axe(), [])
         # With the message beside the field as well.
@@ -628,15 +633,13 @@ class LookTest(PageTest):
 
     def test_light_dark_and_forced_colours_read(self) -> None:
         backgrounds = {}
-        for name, features in [
-                ("light", [{"name": "prefers-color-scheme", "value": "light"}]),
-                ("dark", [{"name": "prefers-color-scheme", "value": "dark"}]),
-                ("forced light", [{"name": "forced-colors", "value": "active"},
-                                  {"name": "prefers-color-scheme", "value": "light"}]),
-                ("forced dark", [{"name": "forced-colors", "value": "active"},
-                                 {"name": "prefers-color-scheme", "value": "dark"}])]:
+        for name, scheme, forced in [("light", "light", False), ("dark", "dark", False),
+                                     ("forced light", "light", True),
+                                     ("forced dark", "dark", True)]:
             with self.subTest(name):
-                self.emulate(1280, 800, features=features)
+                if forced:
+                    self.needs("forced colours")
+                self.engine.set_media(scheme, forced)
                 self.open(NO_RANGE_LINK)
                 self.element("castles").click()
                 self.keys(Keys.END, "e")
@@ -659,7 +662,8 @@ class LookTest(PageTest):
                         probe.remove();
                         return result;"""), [True, True, True])
         self.assertNotEqual(backgrounds["light"], backgrounds["dark"])
-        self.assertNotEqual(backgrounds["forced light"], backgrounds["forced dark"])
+        if "forced light" in backgrounds:
+            self.assertNotEqual(backgrounds["forced light"], backgrounds["forced dark"])
 
     def test_printed_the_inputs_and_table_in_black_on_white(self) -> None:
         for scheme in ["light", "dark"]:
