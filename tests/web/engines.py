@@ -33,6 +33,11 @@ WEBKIT_DRIVER = "/usr/bin/WebKitWebDriver"
 MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
 
 
+def script(driver: WebDriver, source: str, *arguments: Any) -> Any:
+    # Selenium leaves this one call without types.
+    return driver.execute_script(source, *arguments)  # type: ignore[no-untyped-call]
+
+
 class Engine:
     """One engine's browser for a test class: started once, reset before each test."""
 
@@ -80,6 +85,20 @@ class Engine:
                                      f"not {role!r}")
             names.append(element.accessible_name)
         return names
+
+    def opened(self) -> None:
+        """Called once a page has loaded, for what the engine does not keep across loads."""
+
+    def viewport(self, width: int, height: int, scale: float, mobile: bool) -> tuple[int, int]:
+        """Makes the page's viewport WIDTH × HEIGHT CSS pixels, each SCALE device
+        pixels (200 % zoom is a scale of 2); gives the viewport it got, as the
+        page sees it once loaded."""
+        self.driver.set_window_size(width, height)
+        inner = script(self.driver, "return [innerWidth, innerHeight]")
+        # The window's frame and bars take their part: grow it by as much.
+        self.driver.set_window_size(2 * width - inner[0], 2 * height - inner[1])
+        got = script(self.driver, "return [innerWidth, innerHeight]")
+        return (int(got[0]), int(got[1]))
 
     def set_media(self, scheme: str = "", forced: bool = False) -> None:
         """The system's colour SCHEME ("light", "dark", "" as it is) and forced colours."""
@@ -141,6 +160,11 @@ class Chromium(Engine):
             features.append({"name": "forced-colors", "value": "active"})
         self.cdp("Emulation.setEmulatedMedia", {"media": "", "features": features})
 
+    def viewport(self, width: int, height: int, scale: float, mobile: bool) -> tuple[int, int]:
+        self.cdp("Emulation.setDeviceMetricsOverride", {
+            "width": width, "height": height, "deviceScaleFactor": scale, "mobile": mobile})
+        return (width, height)
+
     def grant_clipboard(self, origin: str) -> None:
         self.cdp("Browser.grantPermissions", {
             "origin": origin, "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
@@ -181,6 +205,10 @@ class WebKit(Engine):
     LACKS = {
         "Chrome DevTools": NO_DEVTOOLS,
         "forced colours": "WebKitGTK has no forced-colours mode (nor has Safari)",
+        "phone's width": "GTK keeps a window at least about 447 pixels wide",
+        "no-break space on the clipboard": "WebKitGTK's clipboard gives a pasted no-break "
+        "space back as a plain space, and the page refuses \"1 234\" with a plain space "
+        "whole (open)",
     }
 
     _dark = False
@@ -342,13 +370,50 @@ class FirefoxEngine(Engine):
         else:
             self.clear_preferences(forcing)
 
+    def zoom(self, scale: float) -> None:
+        # The page's zoom, as Ctrl and + set it: its CSS pixels SCALE of the window's.
+        self._firefox.marionette.chrome_script(
+            "ZoomManager.setZoomForBrowser(gBrowser.selectedBrowser, arguments[0]);", scale)
+        self._zoomed = scale != 1
+
+    def viewport(self, width: int, height: int, scale: float, mobile: bool) -> tuple[int, int]:
+        # Firefox keeps a window at least 500 pixels wide: a phone's width is
+        # a window SCALE times as wide, zoomed as much, as a phone's screen is.
+        self.zoom(scale)
+        self._zoom = (scale, width)
+        self.driver.set_window_size(int(width * scale), int(height * scale))
+        inner = script(self.driver, "return [innerWidth, innerHeight]")
+        self.driver.set_window_size(int((2 * width - inner[0]) * scale),
+                                    int((2 * height - inner[1]) * scale))
+        got = script(self.driver, "return [innerWidth, innerHeight]")
+        return (int(got[0]), int(got[1]))
+
     def clear_preferences(self, names: list[str]) -> None:
         for name in names:
             if name in self._set:
                 self._firefox.clear_preference(name)
                 self._set.discard(name)
 
+    _zoomed = False
+    _zoom = (1.0, 0)
+
+    def opened(self) -> None:
+        # A load in another process (from the blank page to the page's origin)
+        # starts at 100 %: the zoom is set again, and waited for.
+        scale, width = self._zoom
+        if scale == 1:
+            return
+        self.zoom(scale)
+        end = time.monotonic() + self.deadline_s
+        while script(self.driver, "return innerWidth") != width:
+            if time.monotonic() > end:
+                raise AssertionError(f"Firefox's zoom of {scale} did not reach the page")
+            time.sleep(0.05)
+
     def reset(self) -> None:
+        if self._zoomed:
+            self.zoom(1)
+        self._zoom = (1.0, 0)
         for name in self._set:
             self._firefox.clear_preference(name)
         self._set.clear()

@@ -10,6 +10,7 @@ tests stay one set for every engine.
 
 import http.server
 import json
+import os
 import re
 import socket
 import subprocess
@@ -209,6 +210,8 @@ PROFILE_PREFERENCES: dict[str, Any] = {
     "network.connectivity-service.enabled": False,
     "extensions.update.enabled": False,
     "browser.region.update.enabled": False,
+    # The zoom a test sets stays with the tab through its loads, not with a site.
+    "browser.zoom.siteSpecific": False,
     # The page's clipboard reads without a prompt, as the other engines grant it.
     "dom.events.asyncClipboard.readText": True,
     "dom.events.asyncClipboard.clipboardItem": True,
@@ -229,6 +232,8 @@ class Firefox:
             [FIREFOX, "--marionette", "--headless", "--no-remote",
              # Preferences (dark, forced colours, zoom) are set in its own context.
              "-remote-allow-system-access", "--profile", str(profile)],
+            # A headless screen big enough for a phone's screen in device pixels.
+            env={**os.environ, "MOZ_HEADLESS_WIDTH": "4000", "MOZ_HEADLESS_HEIGHT": "4000"},
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
             port_file = profile / "MarionetteActivePort"

@@ -168,6 +168,7 @@ class PageTest(unittest.TestCase):
         self.wait(lambda: self.js("return document.querySelector('.version') !== null && "
                                   "location.href.split('#')[0] === arguments[0]",
                                   self.server.url), "the page's body")
+        self.engine.opened()
         if ready:
             self.wait(lambda: self.js("return document.documentElement.classList.contains('ready')"),
                       "the page's calculation")

@@ -261,7 +261,8 @@ class TypingTest(PageTest):
         self.keys(SELECT_ALL, Keys.BACKSPACE, *keys)
 
     def check_typed(self, typed: str, message: str, count: int) -> None:
-        self.wait(lambda: self.castles_text() == typed, f"the field's text {typed!r}")
+        self.wait(lambda: self.castles_text() == typed,
+                  f"the field's text {typed!r} (it shows {self.castles_text()!r})")
         self.wait(lambda: self.message() == message, f"the message {message!r}")
         self.wait_for_table(native_table(count, 4, True, True), f"the table for {count}")
         self.assertEqual(self.element("castles").get_attribute("aria-invalid"),
@@ -275,12 +276,13 @@ class TypingTest(PageTest):
                 self.check_typed(text, message, count)
 
     def test_pasted_whole(self) -> None:
-        origin = self.server.url.rstrip("/")
-        self.cdp("Browser.grantPermissions", {
-            "origin": origin, "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+        self.engine.grant_clipboard(self.server.url.rstrip("/"))
         self.open()
         for name, pasted, text, message, count in self.PASTED:
             with self.subTest(name):
+                if "\u00a0" in pasted:
+                    # An open fault, not an excuse: docs/web.md.
+                    self.needs("no-break space on the clipboard")
                 self.type_into_castles("")
                 self.driver.execute_async_script(
                     "navigator.clipboard.writeText(arguments[0]).then(arguments[1])", pasted)
@@ -558,9 +560,12 @@ return found;
 class LookTest(PageTest):
     def emulate(self, width: int, height: int, scale: float = 1, mobile: bool = False,
                 media: str = "", features: list[dict[str, str]] | None = None) -> None:
-        self.cdp("Emulation.setDeviceMetricsOverride", {
-            "width": width, "height": height, "deviceScaleFactor": scale, "mobile": mobile})
-        self.cdp("Emulation.setEmulatedMedia", {"media": media, "features": features or []})
+        """A viewport of WIDTH × HEIGHT CSS pixels at SCALE device pixels each."""
+        if media or features:
+            self.cdp("Emulation.setEmulatedMedia", {"media": media, "features": features or []})
+        got = self.engine.viewport(width, height, scale, mobile)
+        if got != (width, height):
+            self.fail(f"{self.engine.name} gave a viewport of {got}, not {width} × {height}")
 
     def contrasts(self) -> list[dict[str, Any]]:
         return cast(list[dict[str, Any]], self.js(CONTRAST_SCRIPT))
@@ -585,11 +590,13 @@ class LookTest(PageTest):
         self.assertEqual(layout["wide"], [], "cut off or beyond the page's width")
 
     def test_a_phone_needs_no_sideways_scrolling_and_fits_a_thumb(self) -> None:
-        for link in ["", NO_RANGE_LINK]:
-            with self.subTest(link=link):
-                self.emulate(360, 740, scale=3, mobile=True)
+        self.needs("phone's width")
+        # Android's narrowest common width, and an iPhone's.
+        for width, link in [(360, ""), (360, NO_RANGE_LINK), (390, NO_RANGE_LINK)]:
+            with self.subTest(width=width, link=link):
+                self.emulate(width, 740, scale=3, mobile=True)
                 self.open(link)
-                self.assert_nothing_cut_off(360)
+                self.assert_nothing_cut_off(width)
                 heights = self.js("""return ['castles', 'difficulty'].map((id) =>
                         document.getElementById(id).getBoundingClientRect().height).concat(
                     [...document.querySelectorAll('.box')].map((box) =>
@@ -598,7 +605,7 @@ class LookTest(PageTest):
                 self.element("castles").click()
                 self.keys(SELECT_ALL, "1", "e")
                 self.wait(lambda: self.message() == MESSAGE_1E, "the message")
-                self.assert_nothing_cut_off(360)
+                self.assert_nothing_cut_off(width)
 
     def test_zoomed_to_200_percent_nothing_is_cut_off(self) -> None:
         # A 1280 × 800 window at 200 %: 640 × 400 CSS pixels.
