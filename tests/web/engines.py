@@ -74,6 +74,9 @@ class Engine:
     def grant_clipboard(self, origin: str) -> None:
         """Lets the page's origin read and write the clipboard without a prompt."""
 
+    def live_regions(self) -> list[tuple[str, str]]:
+        raise NotImplementedError(f"{self.name} shows no live regions to its tests")
+
     def accessible_names(self, selector: str, role: str) -> list[str]:
         """The names the engine gives screen readers for the elements of SELECTOR,
         each of which must have ROLE; an element of another role fails."""
@@ -229,6 +232,16 @@ class WebKit(Engine):
     def reset(self) -> None:
         self.set_media()
 
+    def opened(self) -> None:
+        # MiniBrowser's dark mode may reach a page after it has loaded: the
+        # tests read colours once the page's scheme is the one asked for.
+        end = time.monotonic() + self.deadline_s
+        while script(self.driver, "return matchMedia('(prefers-color-scheme: dark)').matches") \
+                != self._dark:
+            if time.monotonic() > end:
+                raise AssertionError(f"WebKit's page did not take the dark={self._dark} scheme")
+            time.sleep(0.05)
+
     # Our names for roles, as AT-SPI names them.
     ATSPI_ROLES = {"textbox": "entry", "combobox": "combo box", "checkbox": "check box",
                    "table": "table", "region": "landmark", "columnheader": "column header",
@@ -245,7 +258,16 @@ class WebKit(Engine):
                      if "xml-roles:region" in node.getAttributes()]
         return [name for _, name in found]
 
-    def atspi_page(self, atspi_role: str) -> list[tuple[Any, str]]:
+    def live_regions(self) -> list[tuple[str, str]]:
+        """The page's live regions as AT-SPI gives them: (politeness, text)."""
+        found = []
+        for node, text in self.atspi_page(None):
+            attributes = dict(a.split(":", 1) for a in node.getAttributes() if ":" in a)
+            if "live" in attributes:
+                found.append((attributes["live"], text))
+        return found
+
+    def atspi_page(self, atspi_role: str | None) -> list[tuple[Any, str]]:
         import pyatspi  # type: ignore[import-untyped]
         document = None
         desktop = pyatspi.Registry.getDesktop(0)
@@ -265,7 +287,7 @@ class WebKit(Engine):
         def walk(node: Any) -> None:
             if node is None:
                 return
-            if node.getRoleName() == atspi_role:
+            if atspi_role is None or node.getRoleName() == atspi_role:
                 name = node.name
                 if not name:
                     try:
@@ -322,7 +344,9 @@ class WebKit(Engine):
 
 class FirefoxEngine(Engine):
     name = "Firefox"
-    LACKS = {"Chrome DevTools": NO_DEVTOOLS}
+    LACKS = {"Chrome DevTools": NO_DEVTOOLS,
+             "live regions in its accessibility layer": "Marionette reads roles and labels "
+             "alone, not a live region's politeness"}
 
     def start(self, language: str) -> WebDriver:
         # The language of the browser itself, as a player's Firefox in it

@@ -481,7 +481,15 @@ class HeardTest(PageTest):
                 at, _ = self.announcements()[-1]
                 self.assertGreaterEqual(at - last_input, 499, "heard before the input settled")
                 self.assertEqual(len([a for a in self.announcements() if a[0] > last_input]), 1)
-        # In the accessibility tree: a polite live region whose text is the row.
+        # In the engine's accessibility layer: a polite live region whose text is the row.
+        with self.subTest("in the accessibility layer"):
+            self.needs("live regions in its accessibility layer")
+            self.assertIn(("polite", heard_first_row(native_table(-5, 4, False, True))),
+                          self.live_regions())
+
+    def live_regions(self) -> list[tuple[str, str]]:
+        if self.engine.lacks("Chrome DevTools"):
+            return self.engine.live_regions()
         tree = self.tree()
         by_id = {node["nodeId"]: node for node in tree}
 
@@ -491,11 +499,10 @@ class HeardTest(PageTest):
             return "".join(text(by_id[child]) for child in node.get("childIds", [])
                            if child in by_id)
 
-        live = [(properties.get("live"), text(node)) for node in tree
+        return [(str(properties.get("live")), text(node)) for node in tree
                 for properties in [{p["name"]: p["value"].get("value")
                                     for p in node.get("properties", [])}]
                 if "live" in properties and "container" not in str(properties.get("live"))]
-        self.assertIn(("polite", heard_first_row(native_table(-5, 4, False, True))), live)
 
     def run_axe(self) -> list[dict[str, Any]]:
         axe = NPM_DIR / "axe-core" / "axe.min.js"
