@@ -1,6 +1,6 @@
 #pragma once
 
-// The program's one window (the README's layout section describes the code).
+// The program's one window (docs/architecture.md describes the code).
 // Its layout comes from tform1.ui; every change of an input reads all four
 // inputs afresh and rewrites the whole table.
 //

@@ -2,6 +2,9 @@
 // Usage: quelt-iconrender SIZE OUTPUT.png    one rendition, SIZE pixels square
 //        quelt-iconrender svg OUTPUT.svg     the scalable drawing
 //        quelt-iconrender ico OUTPUT.ico     every rendition, for Windows
+//        quelt-iconrender maskable SIZE OUTPUT.png
+//                                            for a web app's launcher, which may
+//                                            cut it to any shape
 
 #include "applicationicon.h"
 #include "icofile.h"
@@ -9,6 +12,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 
 #include <cstdio>
 
@@ -29,12 +33,39 @@ int Written(bool Ok, const char* Path)
     return 1;
 }
 
+// A launcher may cut a maskable icon to a circle of 80 % of its width: the
+// drawing's corners stay inside that circle, on a square of the window's face.
+QImage MaskableIcon(int Size)
+{
+    QImage Image(Size, Size, QImage::Format_ARGB32);
+    Image.fill(QColor(0xf0, 0xf0, 0xf0));
+    const int Drawn = Size * 2 / 3;
+    QPainter Painter(&Image);
+    Painter.drawImage((Size - Drawn) / 2, (Size - Drawn) / 2, ApplicationIconImage(Drawn));
+    return Image;
+}
+
+int Size(const char* Text)
+{
+    const int Pixels = QByteArray(Text).toInt();
+    if (Pixels <= 0)
+        std::fprintf(stderr, "SIZE must be a positive number of pixels\n");
+    return Pixels;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    if (argc == 4 && QByteArray(argv[1]) == "maskable") {
+        const int Pixels = Size(argv[2]);
+        return Pixels <= 0
+                   ? 2
+                   : Written(MaskableIcon(Pixels).save(QString::fromLocal8Bit(argv[3])), argv[3]);
+    }
     if (argc != 3) {
-        std::fprintf(stderr, "usage: %s SIZE|svg|ico OUTPUT\n", argv[0]);
+        std::fprintf(stderr, "usage: %s SIZE|svg|ico OUTPUT\n       %s maskable SIZE OUTPUT\n",
+                     argv[0], argv[0]);
         return 2;
     }
     const QString Output = QString::fromLocal8Bit(argv[2]);
@@ -43,10 +74,6 @@ int main(int argc, char* argv[])
         return Written(WriteFile(Output, ApplicationIconSvg().toUtf8()), argv[2]);
     if (Kind == "ico")
         return Written(WriteFile(Output, IcoFile(ApplicationIconImages())), argv[2]);
-    const int Size = Kind.toInt();
-    if (Size <= 0) {
-        std::fprintf(stderr, "SIZE must be a positive number of pixels\n");
-        return 2;
-    }
-    return Written(ApplicationIconImage(Size).save(Output), argv[2]);
+    const int Pixels = Size(argv[1]);
+    return Pixels <= 0 ? 2 : Written(ApplicationIconImage(Pixels).save(Output), argv[2]);
 }

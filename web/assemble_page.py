@@ -4,11 +4,19 @@ The page's texts and start-up inputs are the desktop window's, read from its
 form (mainwindow/tform1.ui) and its code (mainwindow/tform1.cpp, score/); the
 version is the project's (CMakeLists.txt); the start-up table is written into
 the page, computed by the module itself (run with Node.js), so that the first
-frame shows it without waiting for WebAssembly.
+frame shows it without waiting for WebAssembly. Beside it: the web app's
+manifest, the service worker that keeps the page's files (named after their
+content), and the headers a host should send (_headers), with the page's
+Content-Security-Policy, which the page carries as well. The icons
+(ICON_FILES) are in OUT_DIR already, drawn by tools/quelt-iconrender.
 
     python3 web/assemble_page.py SOURCE_DIR OUT_DIR
+    python3 web/assemble_page.py --service-worker SOURCE_DIR OUT_DIR
+        (only the service worker again, for files changed in OUT_DIR)
 """
 
+import base64
+import hashlib
 import html
 import json
 import re
@@ -21,6 +29,19 @@ from pathlib import Path
 
 # The page's own files, copied beside the module as they are.
 STATIC_FILES = ("page.mjs", "page.css", "noscript.css", "address.js")
+# The icons, drawn from the desktop's drawing, and their sizes.
+ICON_FILES = {"icon-192.png": 192, "icon-512.png": 512, "icon-maskable-512.png": 512,
+              "apple-touch-icon.png": 180}
+MANIFEST = "manifest.webmanifest"
+SERVICE_WORKER = "sw.js"
+HEADERS = "_headers"
+# Everything the page loads, which the service worker keeps.
+PAGE_FILES = ("index.html", *STATIC_FILES, "quelt-score.mjs", "quelt-score.wasm", MANIFEST,
+              *ICON_FILES)
+# The files a host serves: the page's, its worker, and the host's headers.
+SITE_FILES = (*PAGE_FILES, SERVICE_WORKER, HEADERS)
+# The window's face, behind the page and its icon on a launcher.
+FACE_COLOUR = "#f0f0f0"
 
 # What the page says without JavaScript or WebAssembly.
 NEEDS = ("A számításhoz JavaScript és WebAssembly kell: kapcsolja be a JavaScriptet, "
@@ -179,23 +200,92 @@ def page_html(template: str, texts: WindowTexts, version: str, rows: list[list[s
               f' data-days-heard="{html.escape(texts.days_heard)}"'
               f' data-row-heard="{html.escape(texts.row_heard)}"')
     page = template.replace('<table id="table">', f'<table id="table"{spoken}>')
-    unknown = set(re.findall(r"\{\{(\w+)\}\}", page)) - set(values)
+    # The policy is written last: it names the hashes of the styles in the page.
+    unknown = set(re.findall(r"\{\{(\w+)\}\}", page)) - set(values) - {"policy"}
     if unknown:
         raise SystemExit(f"web/index.html names what the page has no value for: {sorted(unknown)}")
-    return re.sub(r"\{\{(\w+)\}\}", lambda found: values[found.group(1)], page)
+    return re.sub(r"\{\{(\w+)\}\}", lambda found: values.get(found.group(1), found.group(0)),
+                  page)
+
+
+def check_nothing_inline(page: str) -> None:
+    """The policy allows no inline script: the page must carry none."""
+    for found in re.finditer(r"<script\b([^>]*)>", page):
+        if "src=" not in found.group(1):
+            raise SystemExit("web/index.html has an inline script, which the policy refuses")
+    inline = re.search(r"<[^>]*\s(on\w+|style)\s*=", page)
+    if inline:
+        raise SystemExit(f"web/index.html has an inline {inline.group(1)} attribute, "
+                         "which the policy refuses")
+
+
+def style_hashes(page: str) -> list[str]:
+    """The policy's sources for the styles written into the page."""
+    return ["'sha256-" + base64.b64encode(hashlib.sha256(style.encode()).digest()).decode() + "'"
+            for style in re.findall(r"<style\b[^>]*>(.*?)</style>", page, re.DOTALL)]
+
+
+def content_security_policy(page: str) -> str:
+    """Nothing beyond the page's own origin; WebAssembly for the module."""
+    styles = " ".join(["'self'", *style_hashes(page)])
+    # Written into the page's attribute between double quotes, it has none.
+    return ("default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; "
+            f"style-src {styles}; img-src 'self'; connect-src 'self'; manifest-src 'self'; "
+            "worker-src 'self'; object-src 'none'; base-uri 'none'; form-action 'none'")
+
+
+def headers_file(policy: str) -> str:
+    """The headers a host should send, as Netlify and Cloudflare Pages read them."""
+    # frame-ancestors works only as a header, not in the page.
+    return (f"/*\n  Content-Security-Policy: {policy}; frame-ancestors 'none'\n"
+            "  X-Content-Type-Options: nosniff\n  Referrer-Policy: no-referrer\n"
+            f"/{SERVICE_WORKER}\n  Cache-Control: no-cache\n")
+
+
+def manifest(texts: WindowTexts) -> str:
+    icons = [{"src": name, "sizes": f"{size}x{size}", "type": "image/png",
+              "purpose": "maskable" if "maskable" in name else "any"}
+             for name, size in ICON_FILES.items() if name != "apple-touch-icon.png"]
+    return json.dumps({
+        "name": texts.title, "short_name": texts.title, "lang": "hu", "dir": "ltr",
+        "description": f"{texts.title}: {texts.table_caption.lower()}",
+        "start_url": "./", "scope": "./", "id": "./", "display": "standalone",
+        "background_color": FACE_COLOUR, "theme_color": FACE_COLOUR, "icons": icons,
+    }, ensure_ascii=False, indent=2) + "\n"
+
+
+def service_worker(source: Path, out: Path) -> str:
+    """The worker that keeps PAGE_FILES, its cache named after their content."""
+    digest = hashlib.sha256()
+    for name in PAGE_FILES:
+        digest.update(name.encode() + b"\0" + (out / name).read_bytes() + b"\0")
+    files = json.dumps(PAGE_FILES)
+    template = (source / "web" / SERVICE_WORKER).read_text(encoding="utf-8")
+    return (template.replace("{{cache}}", f"quelt-pontszamitas-{digest.hexdigest()[:16]}")
+            .replace("{{files}}", files))
 
 
 def main(arguments: list[str]) -> None:
+    worker_only = arguments[:1] == ["--service-worker"]
+    if worker_only:
+        arguments = arguments[1:]
     if len(arguments) != 2:
-        raise SystemExit("usage: assemble_page.py SOURCE_DIR OUT_DIR")
+        raise SystemExit("usage: assemble_page.py [--service-worker] SOURCE_DIR OUT_DIR")
     source, out = Path(arguments[0]), Path(arguments[1])
-    texts = read_window(source)
-    rows = startup_table(out, texts)
-    template = (source / "web" / "index.html").read_text(encoding="utf-8")
-    page = page_html(template, texts, read_version(source), rows)
-    (out / "index.html").write_text(page, encoding="utf-8")
-    for name in STATIC_FILES:
-        shutil.copyfile(source / "web" / name, out / name)
+    if not worker_only:
+        texts = read_window(source)
+        rows = startup_table(out, texts)
+        template = (source / "web" / "index.html").read_text(encoding="utf-8")
+        page = page_html(template, texts, read_version(source), rows)
+        check_nothing_inline(page)
+        policy = content_security_policy(page)
+        page = page.replace("{{policy}}", html.escape(policy, quote=False))
+        (out / "index.html").write_text(page, encoding="utf-8")
+        (out / HEADERS).write_text(headers_file(policy), encoding="utf-8")
+        (out / MANIFEST).write_text(manifest(texts), encoding="utf-8")
+        for name in STATIC_FILES:
+            shutil.copyfile(source / "web" / name, out / name)
+    (out / SERVICE_WORKER).write_text(service_worker(source, out), encoding="utf-8")
 
 
 if __name__ == "__main__":

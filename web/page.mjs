@@ -327,3 +327,8 @@ function start() {
 
 if (score)
   start();
+
+// The page's files kept for the next visit, which then needs no network
+// (web/sw.js); a browser without service workers simply loads them again.
+if ('serviceWorker' in navigator)
+  navigator.serviceWorker.register('sw.js').catch(() => {});

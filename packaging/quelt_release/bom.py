@@ -46,11 +46,11 @@ from cyclonedx.validation.json import JsonStrictValidator
 from packageurl import PackageURL
 
 from . import jsonfile
+from .buildrecord import PackageTree, patch_header
 from .errors import ReleaseError
 from .jsonfile import JsonObject
 from .model import (PROGRAM, PROGRAM_LICENCE, PROGRAM_SUPPLIER, Kind, Part, PartsList, QtBuild,
                     Shipped, Text, sha256, sha256_of)
-from .record import PackageTree, patch_header
 from .triage import Analysis, Flaw, Triage, advisory_source, debian_patches
 
 # The version written and validated: the first with a source distribution

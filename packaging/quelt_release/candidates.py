@@ -20,8 +20,8 @@ from dataclasses import dataclass
 from pathlib import Path
 
 from . import jsonfile, triage
+from .buildrecord import PackageTree
 from .errors import ReleaseError
-from .record import PackageTree
 
 PACKAGING = Path(__file__).resolve().parent.parent
 CANDIDATES = PACKAGING / "cve-candidates.json"
@@ -105,7 +105,8 @@ def problems(listed: dict[str, dict[str, Candidate]], gathered: dict[str, dict[s
              records: str | Path = RECORDS) -> list[str]:
     """What the list lacks: each id GATHERED (part -> id -> where) that the list
     does not name for its part; each candidate with neither its record in RECORDS
-    nor a reason; each record kept that no candidate names."""
+    nor a reason, or with both (a reason gone stale); each record kept that no
+    candidate names."""
     found = [f"{part}: {flaw_id}, named by {where}, is no candidate; read its record and "
              "add it" for part, ids in sorted(gathered.items())
              for flaw_id, where in sorted(ids.items()) if flaw_id not in listed.get(part, {})]
@@ -114,6 +115,9 @@ def problems(listed: dict[str, dict[str, Candidate]], gathered: dict[str, dict[s
     found += [f"{part}: {candidate.id} has no record in {records} and says not why"
               for part, ids in sorted(listed.items()) for candidate in ids.values()
               if candidate.id not in kept and not candidate.no_record]
+    found += [f"{part}: {candidate.id} has its record in {records}, but says why it has none"
+              for part, ids in sorted(listed.items()) for candidate in ids.values()
+              if candidate.id in kept and candidate.no_record]
     found += [f"{records}/{flaw_id}.json is kept, but no part names it as a candidate"
               for flaw_id in sorted(kept - named)]
     return found

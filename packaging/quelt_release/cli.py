@@ -6,11 +6,11 @@ import sys
 from collections.abc import Callable, Sequence
 from pathlib import Path
 
-from . import (bom, candidates, check, debian, installer, notices, records, texts,
+from . import (bom, candidates, check, cverecords, debian, installer, notices, texts,
                trace, triage, updates)
+from .buildrecord import QtRecord, sources_list
 from .errors import ReleaseError
 from .model import PartsList
-from .record import QtRecord, sources_list
 
 # What a command returns: the exit status.
 Command = Callable[[argparse.Namespace], int]
@@ -81,11 +81,12 @@ def triage_command(args: argparse.Namespace) -> int:
 def records_command(args: argparse.Namespace) -> int:
     data = triage.load()
     if args.bom:
-        identities = records.bom_identities(args.bom)
+        identities = cverecords.bom_identities(args.bom)
     else:
-        identities = records.source_identities(data, sources_list(
+        identities = cverecords.source_identities(data, sources_list(
             Path(args.sources).read_text(encoding="utf-8"), Path(args.sources)))
-    lines, wrong = records.report(args.cve_list, identities, data)
+        identities += cverecords.debian_identities(data, debian.installed)
+    lines, wrong = cverecords.report(args.cve_list, identities, data)
     print("\n".join(lines))
     return 1 if wrong else 0
 
@@ -189,7 +190,9 @@ def parser() -> argparse.ArgumentParser:
     identities.add_argument("--bom", help="the release's bill of materials")
     identities.add_argument("--sources", help="instead, the sources list the Windows files "
                                               "are built from (packaging/windows-sources.txt): "
-                                              "Qt's and each library's CPE at its version")
+                                              "Qt's and each library's CPE at its version, and "
+                                              "the MinGW-w64 run-time's at the version "
+                                              "installed here")
 
     made = command("candidates", candidates_command,
                    "the CVE ids the sources name that the list of candidates lacks")

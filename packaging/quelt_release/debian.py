@@ -48,6 +48,17 @@ def owner(path: str | os.PathLike[str]) -> Package | None:
     return Package(package, version, source, source_version)
 
 
+def installed(package: str) -> str | None:
+    """The version of PACKAGE installed here; None if it is not installed."""
+    found = _run(["dpkg-query", "-W", "-f=${db:Status-Abbrev}\t${Version}", package])
+    if found.returncode == 1 and "no packages found matching" in found.stderr:
+        return None
+    if found.returncode != 0:
+        raise ReleaseError(f"dpkg-query -W {package} failed: {found.stderr.strip()}")
+    status, _, version = found.stdout.partition("\t")
+    return version if status.startswith("ii") and version else None
+
+
 def newer(version: str, than: str) -> bool:
     """Whether Debian orders VERSION after THAN."""
     compared = _run(["dpkg", "--compare-versions", version, "gt", than])

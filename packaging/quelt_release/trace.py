@@ -14,12 +14,12 @@ from dataclasses import dataclass
 from pathlib import Path
 
 from . import spdx
+from .buildrecord import Attribution, LibraryRecord, QtRecord
 from .debian import Package
 from .errors import ReleaseError
 from .model import (NOTICES_FILE, PROGRAM, PROGRAM_COPYRIGHT, PROGRAM_LICENCE,
                     PROGRAM_LICENCE_FILE, PROGRAM_NAME, PROGRAM_SUPPLIER, Kind, Part, PartsList,
                     QtBuild, Shipped, Text)
-from .record import Attribution, LibraryRecord, QtRecord
 
 # Where a shipped file comes from, and the static libraries linked into it.
 Origins = dict[str, tuple[str, list[str]]]

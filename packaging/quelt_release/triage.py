@@ -54,9 +54,9 @@ from cyclonedx.model.impact_analysis import ImpactAnalysisJustification as Justi
 from cyclonedx.model.impact_analysis import ImpactAnalysisState as State
 
 from . import debian, jsonfile
+from .buildrecord import PackageTree, QtRecord, patch_cves
 from .errors import ReleaseError
 from .jsonfile import JsonObject
-from .record import PackageTree, QtRecord, patch_cves
 
 PACKAGING = Path(__file__).resolve().parent.parent
 DATA = PACKAGING / "vulnerabilities.json"

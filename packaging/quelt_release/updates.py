@@ -13,8 +13,8 @@ from collections.abc import Callable, Sequence
 from pathlib import Path
 
 from . import debian
+from .buildrecord import sources_list
 from .errors import ReleaseError
-from .record import sources_list
 
 SOURCES = Path(__file__).resolve().parent.parent / "windows-sources.txt"
 

@@ -8,6 +8,8 @@ QUELT_WEB_PACKAGES=(emscripten nodejs cmake ninja-build python3)
 # The module and its JavaScript, gzip-compressed, may weigh this much at most.
 QUELT_WEB_MAX_GZIP_BYTES=$((15 * 1024))
 QUELT_WEB_DIR=$QUELT_ROOT/build/web
+# The page's files packed, as the release ships them.
+QUELT_WEB_ZIP_DIR=$QUELT_ROOT/build/web-zip
 
 # Runs the command where Debian 13's emscripten and Node.js are: here on
 # Debian 13, in the Debian 13 root otherwise (which needs root).
@@ -59,7 +61,33 @@ quelt_build_web() {
         echo "The web module is too large." >&2
         return 1
     fi
+    quelt_web_icons
     # The page around the module, with the window's texts, the version and
     # the start-up table (computed by the module under Node.js).
     python3 "$QUELT_ROOT/web/assemble_page.py" "$QUELT_ROOT" "$QUELT_WEB_DIR"
+    local version
+    version=$(sed -n 's/^project([^ ]* VERSION \([^ )]*\).*/\1/p' "$QUELT_ROOT/CMakeLists.txt")
+    mkdir -p "$QUELT_WEB_ZIP_DIR"
+    rm -f "$QUELT_WEB_ZIP_DIR"/*.zip
+    python3 "$QUELT_ROOT/web/zip_page.py" "$QUELT_WEB_DIR" \
+        "$QUELT_WEB_ZIP_DIR/quelt-pontszamitas-$version-web.zip"
+}
+
+# The web app's icons, drawn by the desktop's icon renderer built for this
+# machine (build/web-icons): the same drawing as the window's.
+quelt_web_icons() {
+    quelt_require_packages qt6-base-dev g++
+    local build=$QUELT_ROOT/build/web-icons
+    if [ ! -f "$build/build.ninja" ]; then
+        cmake -S "$QUELT_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+            -DBUILD_TESTING=OFF >/dev/null
+    fi
+    cmake --build "$build" --target quelt-iconrender >/dev/null
+    local render=$build/tools/quelt-iconrender
+    "$render" 192 "$QUELT_WEB_DIR/icon-192.png"
+    "$render" 512 "$QUELT_WEB_DIR/icon-512.png"
+    # A phone's home screen rounds the touch icon itself, and fills what is
+    # transparent with black: the opaque drawing.
+    "$render" maskable 180 "$QUELT_WEB_DIR/apple-touch-icon.png"
+    "$render" maskable 512 "$QUELT_WEB_DIR/icon-maskable-512.png"
 }

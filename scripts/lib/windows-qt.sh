@@ -133,7 +133,7 @@ quelt_windows_qt() {
 }
 
 quelt_build_windows_qt() {
-    echo "Building Qt for Windows into $QUELT_WINDOWS_QT (about 15 minutes on two idle cores, once) ..."
+    echo "Building Qt for Windows into $QUELT_WINDOWS_QT (once; docs/windows.md says how long) ..."
     local started=$SECONDS
     rm -rf "$QUELT_WINDOWS_QT"
     local work=$QUELT_WINDOWS_QT.work

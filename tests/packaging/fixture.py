@@ -27,8 +27,8 @@ from pathlib import Path
 from unittest import mock
 
 from quelt_release import bom, check, debian, notices, texts, trace, triage
+from quelt_release.buildrecord import QtRecord
 from quelt_release.model import PROGRAM_COPYRIGHT
-from quelt_release.record import QtRecord
 
 
 ROOT = Path(__file__).resolve().parents[2]

@@ -104,7 +104,11 @@ class CandidatesTest(Fixture):
         records = self.work / "records"
         write(records / "CVE-2025-10728.json", "{}")
         write(records / "CVE-2099-1.json", "{}")
-        listed = {"qt6-base": {
+        write(records / "CVE-2026-22695.json", "{}")
+        listed = {"libpng1.6": {
+            "CVE-2026-22695": candidates.Candidate("CVE-2026-22695", "libpng1.6", ("changelog",),
+                                                   "not read yet")},
+            "qt6-base": {
             "CVE-2025-10728": candidates.Candidate("CVE-2025-10728", "qt6-base", ("notes",)),
             "CVE-2025-6338": candidates.Candidate("CVE-2025-6338", "qt6-base", ("notes",)),
             "CVE-2026-1": candidates.Candidate("CVE-2026-1", "qt6-base", ("notes",),
@@ -116,6 +120,7 @@ class CandidatesTest(Fixture):
             "zlib: CVE-2026-27171, named by changelog, is no candidate; read its record and "
             "add it",
             f"qt6-base: CVE-2025-6338 has no record in {records} and says not why",
+            f"libpng1.6: CVE-2026-22695 has its record in {records}, but says why it has none",
             f"{records}/CVE-2099-1.json is kept, but no part names it as a candidate"])
 
     def test_the_command_gathers_the_recorded_changelogs_and_the_notes_given(self):

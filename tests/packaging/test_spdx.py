@@ -4,8 +4,8 @@ import unittest
 from unittest import mock
 
 from quelt_release import spdx, trace
+from quelt_release.buildrecord import spdx_line
 from quelt_release.errors import ReleaseError
-from quelt_release.record import spdx_line
 
 from fixture import QT_LICENCE, write, Fixture
 

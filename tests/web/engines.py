@@ -121,8 +121,12 @@ def chromium_arguments(language: str, profile: str) -> list[str]:
     return arguments
 
 
-def start_chromium(language: str, profile: str) -> webdriver.Chrome:
+def start_chromium(language: str, profile: str, network_log: bool = False) -> webdriver.Chrome:
+    """Chromium through chromium-driver; with NETWORK_LOG, its network events
+    in the driver's "performance" log."""
     options = webdriver.ChromeOptions()
+    if network_log:
+        options.set_capability("goog:loggingPrefs", {"performance": "ALL"})
     options.binary_location = CHROMIUM
     for argument in chromium_arguments(language, profile):
         options.add_argument(argument)
@@ -154,6 +158,10 @@ class Chromium(Engine):
         return cast(dict[str, Any], chrome.execute_cdp_cmd(command, arguments))
 
     def reset(self) -> None:
+        # Every load from the server, never from the page's service worker:
+        # the tests hold and count what the server sends.
+        self.cdp("Network.enable", {})
+        self.cdp("Network.setBypassServiceWorker", {"bypass": True})
         self.cdp("Emulation.clearDeviceMetricsOverride", {})
         self.cdp("Emulation.setEmulatedMedia", {"media": "", "features": []})
 

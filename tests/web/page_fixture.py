@@ -18,7 +18,9 @@ from collections.abc import Callable
 from pathlib import Path
 from typing import Any, TypeVar, cast
 
-from engines import Engine, engine_named
+from engines import Engine, engine_named, start_chromium
+
+__all__ = ["start_chromium"]
 from selenium.common.exceptions import NoSuchWindowException
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
@@ -47,36 +49,60 @@ class _Handler(http.server.SimpleHTTPRequestHandler):
     """Serves the page's folder; a held path waits until it is let go."""
 
     held: dict[str, threading.Event] = {}
+    missing: set[str] = set()
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                       ".mjs": "text/javascript", ".js": "text/javascript",
                       ".wasm": "application/wasm", ".css": "text/css"}
 
     cold = True
+    # The headers the page's _headers file names for every path.
+    site_headers: list[tuple[str, str]] = []
 
     def end_headers(self) -> None:
         # Every load as cold as the first: no test sees another's cache.
         if self.cold:
             self.send_header("Cache-Control", "no-store")
+        for name, value in self.site_headers:
+            self.send_header(name, value)
         super().end_headers()
 
     def do_GET(self) -> None:
-        gate = self.held.get(self.path.split("?")[0].split("#")[0])
+        path = self.path.split("?")[0].split("#")[0]
+        gate = self.held.get(path)
         if gate is not None:
             gate.wait(DEADLINE_S)
+        if path in self.missing:
+            self.send_error(404)
+            return
         super().do_GET()
 
     def log_message(self, format: str, *args: Any) -> None:
         pass
 
 
-class PageServer:
-    """The assembled page at http://127.0.0.1:PORT/ in a thread of the test."""
+def site_headers(site: Path) -> list[tuple[str, str]]:
+    """The headers the site's _headers file names for every path (/*), as a host sends them."""
+    headers: list[tuple[str, str]] = []
+    every_path = False
+    for line in (site / "_headers").read_text(encoding="utf-8").splitlines():
+        if not line.startswith(" "):
+            every_path = line.strip() == "/*"
+        elif every_path and ":" in line:
+            name, value = line.strip().split(":", 1)
+            headers.append((name, value.strip()))
+    return headers
 
-    def __init__(self, cold: bool = True) -> None:
+
+class PageServer:
+    """The assembled page (or the one in SITE) at http://127.0.0.1:PORT/ in a
+    thread of the test, with the headers its _headers file names."""
+
+    def __init__(self, cold: bool = True, site: Path = WEB_DIR, headers: bool = True) -> None:
         _Handler.cold = cold
-        if not (WEB_DIR / "index.html").is_file():
-            raise RuntimeError(f"no assembled page in {WEB_DIR}: run ./scripts/build-web")
-        handler = functools.partial(_Handler, directory=str(WEB_DIR))
+        if not (site / "index.html").is_file():
+            raise RuntimeError(f"no assembled page in {site}: run ./scripts/build-web")
+        _Handler.site_headers = site_headers(site) if headers else []
+        handler = functools.partial(_Handler, directory=str(site))
         self._server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         self._thread = threading.Thread(target=self._server.serve_forever, daemon=True)
         self._thread.start()
@@ -88,10 +114,15 @@ class PageServer:
         _Handler.held[path] = gate
         return gate
 
+    def leave_out(self, path: str) -> None:
+        """Answers every request for PATH with 404 until release_all."""
+        _Handler.missing.add(path)
+
     def release_all(self) -> None:
         for gate in _Handler.held.values():
             gate.set()
         _Handler.held.clear()
+        _Handler.missing.clear()
 
     def close(self) -> None:
         self.release_all()
@@ -108,8 +139,14 @@ class PageTest(unittest.TestCase):
 
     @property
     def driver(self) -> WebDriver:
-        # The engine's current session: WebKit starts another for another scheme.
-        return self.engine.driver
+        # The engine's current session (WebKit starts another for another
+        # scheme), unless the test has a browser of its own.
+        own: WebDriver | None = self.__dict__.get("_own_driver")
+        return own if own is not None else self.engine.driver
+
+    @driver.setter
+    def driver(self, driver: WebDriver) -> None:
+        self._own_driver = driver
 
     @classmethod
     def setUpClass(cls) -> None:
@@ -142,6 +179,9 @@ class PageTest(unittest.TestCase):
     # --- driving -----------------------------------------------------------
 
     def cdp(self, command: str, arguments: dict[str, Any] | None = None) -> dict[str, Any]:
+        own = self.__dict__.get("_own_driver")
+        if own is not None:
+            return cast(dict[str, Any], own.execute_cdp_cmd(command, arguments or {}))
         self.needs("Chrome DevTools")
         return self.engine.cdp(command, arguments or {})
 

@@ -128,6 +128,14 @@ class StartUpTest(PageTest):
         finally:
             self.cdp("Emulation.setScriptExecutionDisabled", {"value": False})
 
+    def test_a_script_that_does_not_load_leaves_no_blank_page(self) -> None:
+        self.server.leave_out("/page.mjs")
+        self.open(NO_RANGE_LINK, ready=False)
+        self.wait(lambda: self.js("return !document.getElementById('needs').hidden"),
+                  "the page's word that it needs JavaScript and WebAssembly")
+        self.assertTrue(self.element("needs").is_displayed())
+        self.assertFalse(self.element("table").is_displayed())
+
     def test_without_webassembly_the_page_says_what_it_needs(self) -> None:
         script = self.cdp("Page.addScriptToEvaluateOnNewDocument",
                           {"source": "delete globalThis.WebAssembly;"})
@@ -439,9 +447,10 @@ class HeardTest(PageTest):
         self.assertEqual(self.value(field, "description"), MESSAGE_1E)
         properties = {p["name"]: p["value"].get("value") for p in field.get("properties", [])}
         self.assertEqual(properties.get("invalid"), "true")
+        # Heard as English, the language the desktop's message is in.
         live = self.js("""const e = document.getElementById('castles-error');
-                          return [e.getAttribute('aria-live'), e.textContent];""")
-        self.assertEqual(live, ["polite", MESSAGE_1E])
+                          return [e.getAttribute('aria-live'), e.lang, e.textContent];""")
+        self.assertEqual(live, ["polite", "en", MESSAGE_1E])
 
     def announcements(self) -> list[tuple[float, str]]:
         return [(entry[0], entry[1]) for entry in self.js("return window.heard")]

@@ -1,14 +1,17 @@
 """Which CVE records match the release's identifiers, and whether each is answered."""
 
+import contextlib
+import io
 import json
+import re
 import shutil
 import tempfile
 import unittest
 from pathlib import Path
 
-from quelt_release import records, triage
+from quelt_release import cli, cverecords, debian, triage
+from quelt_release.buildrecord import sources_list
 from quelt_release.errors import ReleaseError
-from quelt_release.record import sources_list
 from quelt_release.updates import SOURCES
 
 from fixture import ROOT, write
@@ -25,7 +28,7 @@ def cve_record(cve_id, affected=(), cpe_matches=(), state="PUBLISHED"):
                             "cpeMatch": list(cpe_matches)}]}]}}}
 
 
-class RecordsTest(unittest.TestCase):
+class CveRecordsTest(unittest.TestCase):
     """Which CVE records match the release's identifiers, and whether each is answered."""
 
     def setUp(self):
@@ -70,6 +73,24 @@ class RecordsTest(unittest.TestCase):
             ("a version named exactly", cve_record("CVE-6", [
                 {**qt, "versions": [{"version": "6.4.2", "status": "affected"}]}]),
              ["qt6-base"]),
+            # GitHub's advisories write the range in the version itself.
+            ("a GitHub range below its bound", cve_record("CVE-15", [
+                {**qt, "versions": [{"version": "< 6.5.0", "status": "affected"}]}]),
+             ["qt6-base"]),
+            ("a GitHub range that ends at it", cve_record("CVE-16", [
+                {**qt, "versions": [{"version": "< 6.4.2", "status": "affected"}]}]), []),
+            ("a GitHub range up to and with it", cve_record("CVE-17", [
+                {**qt, "versions": [{"version": "<= 6.4.2", "status": "affected"}]}]),
+             ["qt6-base"]),
+            ("a GitHub range of two bounds", cve_record("CVE-18", [
+                {**qt, "versions": [{"version": ">= 6.0.0, < 6.8.3", "status": "affected"}]}]),
+             ["qt6-base"]),
+            ("a GitHub range starting after it", cve_record("CVE-19", [
+                {**qt, "versions": [{"version": ">= 6.5.0, < 6.8.3", "status": "affected"}]}]),
+             []),
+            ("a version in words", cve_record("CVE-20", [
+                {**qt, "versions": [{"version": "All versions of Qt 6.4.2 on AArch64",
+                                     "status": "affected"}]}]), []),
             ("a version range of unknown status", cve_record("CVE-7", [
                 {**qt, "versions": [{"version": "0", "lessThan": "6.8.0", "status": "unknown"}]}]),
              []),
@@ -95,10 +116,10 @@ class RecordsTest(unittest.TestCase):
                  "versionStartIncluding": "6.3.0", "versionEndExcluding": "6.5.1"}]}]}]},
              ["qt6-base"]),
         ]
-        identities = records.identities(json.loads(self.bom.read_text()))
+        identities = cverecords.identities(json.loads(self.bom.read_text()))
         for name, record, parts in cases:
             with self.subTest(name):
-                self.assertEqual([m.part for m in records.matches(record, identities)], parts)
+                self.assertEqual([m.part for m in cverecords.matches(record, identities)], parts)
 
     def test_the_report_names_what_is_not_answered(self):
         self.add(cve_record("CVE-2026-1", [{"vendor": "qt", "product": "qt", "modules": ["qtsvg"],
@@ -137,7 +158,7 @@ class RecordsTest(unittest.TestCase):
                          ("CVE-2026-2", "qt6-base", triage.Way.MODULES, ["qtsvg"]),
                          ("CVE-2026-4", "qt6-base", triage.Way.MODULES, ["qtsvg"]),
                          ("CVE-2099-9", "qt6-base", triage.Way.IN_TRIAGE, "t"))
-        lines, wrong = records.report(self.cves, records.bom_identities(self.bom), data)
+        lines, wrong = cverecords.report(self.cves, cverecords.bom_identities(self.bom), data)
         text = "\n".join(lines)
         self.assertRegex(text, r"answered +CVE-2026-1 ")
         self.assertRegex(text, r"CONTRADICTED +CVE-2026-2 .*the record names qtbase, and qtbase "
@@ -154,27 +175,43 @@ class RecordsTest(unittest.TestCase):
         # Answered by an alias, as the list names a GitHub advisory's flaw.
         aliased = triage.Data({}, [triage.Flaw("GHSA-x", "qt6-base/pcre2", "t",
                                                triage.Way.IN_TRIAGE, "t", ("CVE-2026-3",))])
-        lines = records.report(self.cves, records.bom_identities(self.bom), aliased)[0]
+        lines = cverecords.report(self.cves, cverecords.bom_identities(self.bom), aliased)[0]
         self.assertRegex("\n".join(lines),
                          r"answered +CVE-2026-3 ")
 
     def test_bad_inputs_are_named(self):
         with self.assertRaisesRegex(ReleaseError, "holds no CVE records"):
-            records.scan(self.cves, [])
+            cverecords.scan(self.cves, [])
         write(self.cves / "CVE-2026-9.json", "{")
         with self.assertRaisesRegex(ReleaseError, "CVE-2026-9.json is no CVE record"):
-            records.scan(self.cves, [])
+            cverecords.scan(self.cves, [])
         with self.assertRaisesRegex(ReleaseError, "names no part with a CPE"):
-            records.identities({"components": [{"bom-ref": "part:x"}]})
+            cverecords.identities({"components": [{"bom-ref": "part:x"}]})
         with self.assertRaisesRegex(ReleaseError, "is no CPE 2.3 name"):
-            records.identities({"components": [{"bom-ref": "part:x", "cpe": "qt 6.4.2"}]})
+            cverecords.identities({"components": [{"bom-ref": "part:x", "cpe": "qt 6.4.2"}]})
         # A part the sources list adds must come with its CPE.
         with self.assertRaisesRegex(ReleaseError, "libjpeg-turbo: no CPE"):
-            records.source_identities(triage.Data({}, []), {"libjpeg-turbo": ("1:3.1-1", "3.1")})
-        self.assertEqual(records.source_identities(
+            cverecords.source_identities(triage.Data({}, []), {"libjpeg-turbo": ("1:3.1-1", "3.1")})
+        self.assertEqual(cverecords.source_identities(
             triage.Data({"zlib": {"cpe": "cpe:2.3:a:zlib:zlib:{version}:*:*:*:*:*:*:*"}}, []),
             {"zlib": ("1:1.3.dfsg+really1.3.1-1", "1.3.1")}),
-            [records.Identity("zlib", "zlib", "zlib", "1.3.1")])
+            [cverecords.Identity("zlib", "zlib", "zlib", "1.3.1")])
+
+    def test_a_debian_package_shipped_is_matched_at_its_installed_version(self):
+        data = triage.Data({
+            "debian/gcc-mingw-w64-x86-64-posix-runtime": {
+                "cpe": "cpe:2.3:a:gnu:gcc:{upstream_version}:*:*:*:*:*:*:*"},
+            "debian/qt6-translations-l10n": {"purl": "pkg:deb/debian/qt6-translations-l10n"},
+            "zlib": {"cpe": "cpe:2.3:a:zlib:zlib:{version}:*:*:*:*:*:*:*"}}, [])
+        installed = {"gcc-mingw-w64-x86-64-posix-runtime": "14.2.0-19+27+b1"}
+        self.assertEqual(cverecords.debian_identities(data, installed.get), [
+            cverecords.Identity("debian/gcc-mingw-w64-x86-64-posix-runtime", "gnu", "gcc",
+                                "14.2.0")])
+        # Where it is not installed, its version is not known: no guess.
+        with self.assertRaisesRegex(ReleaseError, "debian/gcc-mingw-w64-x86-64-posix-runtime: "
+                                                  "gcc-mingw-w64-x86-64-posix-runtime is not "
+                                                  "installed here"):
+            cverecords.debian_identities(data, {}.get)
 
 
 class KeptRecordsTest(unittest.TestCase):
@@ -182,11 +219,37 @@ class KeptRecordsTest(unittest.TestCase):
     library's CPE at the version the Windows files are built from."""
 
     def identities(self):
-        return records.source_identities(triage.load(), sources_list(
-            SOURCES.read_text(encoding="utf-8"), SOURCES))
+        data = triage.load()
+        return cverecords.source_identities(data, sources_list(
+            SOURCES.read_text(encoding="utf-8"), SOURCES)) + \
+            cverecords.debian_identities(data, debian.installed)
+
+    def test_every_part_with_a_cpe_is_looked_up(self):
+        # The MinGW-w64 run-time too, at the version installed where the Windows files
+        # are built (these tests run there).
+        data = triage.load()
+        self.assertEqual(sorted(i.part for i in self.identities()),
+                         sorted(part for part, ids in data.identifiers.items() if "cpe" in ids))
+        gcc = next(i for i in self.identities() if i.product == "gcc")
+        version = debian.installed("gcc-mingw-w64-x86-64-posix-runtime")
+        self.assertTrue(version and version.startswith(f"{gcc.version}-"))
+
+    def test_the_command_looks_up_the_run_time_by_the_sources(self):
+        # A record of GCC's at the very version installed is named by the command.
+        gcc = next(i for i in self.identities() if i.product == "gcc")
+        with tempfile.TemporaryDirectory() as folder:
+            write(Path(folder) / "CVE-2099-1.json", json.dumps(cve_record("CVE-2099-1", [
+                {"vendor": "gnu", "product": "gcc", "defaultStatus": "unaffected",
+                 "versions": [{"version": gcc.version, "status": "affected"}]}])))
+            out = io.StringIO()
+            with contextlib.redirect_stdout(out):
+                status = cli.run(["records", "--cve-list", folder, "--sources", str(SOURCES)])
+        self.assertEqual(status, 1)
+        self.assertRegex(out.getvalue(), "UNANSWERED +CVE-2099-1 +debian/gcc-mingw-w64-x86-64-"
+                                         f"posix-runtime +gcc {re.escape(gcc.version)}")
 
     def problems(self, data):
-        lines, wrong = records.report(KEPT, self.identities(), data)
+        lines, wrong = cverecords.report(KEPT, self.identities(), data)
         return wrong, [line for line in lines if line.startswith(("UNANSWERED", "CONTRADICTED"))]
 
     def test_each_kept_record_is_a_published_cve_record_under_its_name(self):
@@ -196,13 +259,23 @@ class KeptRecordsTest(unittest.TestCase):
                 self.assertEqual(record.get("dataType"), "CVE_RECORD")
                 self.assertEqual(f"{record['cveMetadata']['cveId']}.json", path.name)
 
+    def test_each_kept_record_says_where_it_was_read(self):
+        read_at = {}
+        for line in (KEPT / "READ-AT.txt").read_text(encoding="utf-8").splitlines():
+            if line.startswith("CVE-"):
+                flaw_id, commit, *fork = line.split()
+                self.assertRegex(commit, "^[0-9a-f]{40}$", line)
+                self.assertIn(fork, ([], ["of", fork[-1] if fork else ""]), line)
+                read_at[flaw_id] = commit
+        self.assertEqual(sorted(read_at), sorted(path.stem for path in KEPT.glob("*.json")))
+
     def test_every_kept_record_that_takes_in_what_ships_is_answered_truly(self):
         data = triage.load()
         self.assertEqual(self.problems(data), (0, []))
         # Each answer is what keeps its record from being named: without it, or
         # with an answer its record contradicts, the report names the record.
         answered = {flaw.id for flaw in data.flaws}
-        matched = {match.id for match in records.scan(KEPT, self.identities())[0]}
+        matched = {match.id for match in cverecords.scan(KEPT, self.identities())[0]}
         self.assertTrue(matched and matched <= answered)
         for flaw_id in sorted(matched):
             with self.subTest(flaw_id):
@@ -210,6 +283,9 @@ class KeptRecordsTest(unittest.TestCase):
                                       [f for f in data.flaws if f.id != flaw_id])
                 self.assertRegex("\n".join(self.problems(without)[1]),
                                  f"UNANSWERED +{flaw_id} ")
+        # Records that write their range GitHub's way (HarfBuzz's, libpng's) are
+        # matched like the others.
+        self.assertLessEqual({"CVE-2026-22693", "CVE-2025-64505", "CVE-2026-34757"}, matched)
         qtbase = next(f for f in data.flaws if f.id == "CVE-2026-105923")
         as_module = triage.Data(data.identifiers, [
             triage.Flaw(f.id, f.part, f.source, triage.Way.MODULES, ["qtdeclarative"])

@@ -9,7 +9,7 @@ from quelt_release.errors import ReleaseError
 from fixture import write, Fixture
 
 
-class RecordTest(Fixture):
+class BuildRecordTest(Fixture):
     def test_a_record_not_whole_stops_the_command(self):
         def empty(name):
             return lambda: write(self.root / name, "")

@@ -1,25 +1,28 @@
-"""Which published CVE records match what the release publishes, and whether each
-is answered.
+"""The CVE records: which published records match what the release publishes,
+and whether each is answered. (What the Qt for Windows build recorded is
+buildrecord.py's.)
 
 A scanner matches the bill of materials' identifiers against the CVE records:
 a record matches a part when its CPE applicability (cpeApplicability) names the
 part's CPE vendor and product with a range or version that takes in the
 part's version, or when one of its affected entries names the part's product
-with an affected version or range that takes it in (or with a default status
-of affected that no named version overrides). This reads every record of a
+with an affected version or range that takes it in (a range in the version
+itself, as GitHub's advisories write it, counts), or with a default status of
+affected that no named version overrides. This reads every record of a
 folder: CVE JSON 5 records (the CVE List, as CVEProject/cvelistV5 publishes
 it) and the NVD's own items (its CPE configurations, which it adds to records
 that carry none), matches each against the identifiers of the bill of
-materials, and
-names every matching record that packaging/vulnerabilities.json does not
-answer, every answer the record's own modules contradict, and every listed
-flaw whose record read is of another product (an entry that names the wrong
-flaw). It needs the CVE List, which comes over the network, so it is the
+materials, and names every matching record that packaging/vulnerabilities.json
+does not answer, every answer the record's own modules contradict, and every
+listed flaw whose record read is of another product (an entry that names the
+wrong flaw). It needs the CVE List, which comes over the network, so it is the
 maintainer's step before a release, not CI's.
 """
 
 import json
+import operator
 import re
+from collections.abc import Callable
 from dataclasses import dataclass
 from pathlib import Path
 
@@ -27,6 +30,8 @@ from . import bom as bom_file, triage
 from .errors import ReleaseError
 from .jsonfile import JsonObject
 
+# Parts that are files of a Debian package the folder holds: debian/PACKAGE.
+DEBIAN_PART = "debian/"
 # A version as version_key orders it.
 VersionKey = tuple[tuple[int, int] | tuple[int, str], ...]
 
@@ -109,6 +114,29 @@ def source_identities(data: triage.Data, sources: dict[str, tuple[str, str]]) ->
     return found
 
 
+def debian_identities(data: triage.Data, installed: Callable[[str], str | None]
+                      ) -> list[Identity]:
+    """The CPE of each Debian package whose files the Windows folder holds (the
+    MinGW-w64 run-time: parts named debian/PACKAGE), at the version INSTALLED
+    names (package -> its version, None where it is not installed): the bill of
+    materials publishes the version installed where the Windows files are built,
+    so this runs there too."""
+    found = []
+    for part, ids in sorted(data.identifiers.items()):
+        if not part.startswith(DEBIAN_PART) or not ids.get("cpe"):
+            continue
+        package = part[len(DEBIAN_PART):]
+        version = installed(package)
+        if version is None:
+            raise ReleaseError(f"{part}: {package} is not installed here; run this where the "
+                               "Windows files are built, whose version of it the release ships")
+        fields = cpe_fields(triage.part_identifiers(data, part, version)["cpe"])
+        if fields is None:
+            raise ReleaseError(f"{part}: {ids['cpe']} is no CPE 2.3 name")
+        found.append(Identity(part, *fields))
+    return found
+
+
 def cpe_nodes(record: JsonObject) -> list[JsonObject]:
     """The CPE applicability nodes of a CVE JSON 5 record or of an NVD 2.0 item."""
     if "cveMetadata" in record:
@@ -143,12 +171,35 @@ def cpe_match(record: JsonObject, identity: Identity) -> str | None:
     return None
 
 
+# One bound of a range as GitHub's advisories write it in a record's version:
+# "< 12.3.0", ">= 1.6.0, < 1.6.51".
+BOUND = re.compile(r"\s*(<=|>=|<|>|=)\s*([^\s,<>=]+)\s*")
+COMPARE = {"<": operator.lt, "<=": operator.le, ">": operator.gt, ">=": operator.ge,
+           "=": operator.eq}
+
+
+def bounded(version: str, bounds: str) -> bool | None:
+    """Whether VERSION meets every bound of BOUNDS; None for a text that is no list of
+    bounds (a version of its own)."""
+    found = [BOUND.fullmatch(bound) for bound in bounds.split(",")]
+    if not all(found):
+        return None
+    return all(COMPARE[match.group(1)](version_key(version), version_key(match.group(2)))
+               for match in found if match)
+
+
 def covers(entry: JsonObject, version: str) -> bool:
-    """Whether one version entry of an affected product takes in VERSION."""
+    """Whether one version entry of an affected product takes in VERSION: a range
+    (version to lessThan or lessThanOrEqual), a range in the version itself as
+    GitHub writes it, or the very version."""
     end = entry.get("lessThan") or entry.get("lessThanOrEqual")
     if end:
         return within(version, entry.get("version", "0"), True, end, "lessThanOrEqual" in entry)
-    return version_key(entry.get("version", "")) == version_key(version)
+    text = str(entry.get("version", ""))
+    in_bounds = bounded(version, text)
+    if in_bounds is not None:
+        return in_bounds
+    return version_key(text) == version_key(version)
 
 
 def affected_match(record: JsonObject, identity: Identity) -> str | None:
