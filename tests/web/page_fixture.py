@@ -164,6 +164,9 @@ class PageTest(unittest.TestCase):
         cls.server.close()
 
     def setUp(self) -> None:
+        # No service worker in these tests, in any engine: every load comes
+        # from the server, which holds and counts it (test_offline.py has it).
+        self.server.leave_out("/sw.js")
         self.engine.reset()
         self.driver.set_window_size(1280, 800)
 
@@ -208,7 +211,8 @@ class PageTest(unittest.TestCase):
         self.wait(lambda: self.js("return document.querySelector('.version') !== null && "
                                   "location.href.split('#')[0] === arguments[0]",
                                   self.server.url), "the page's body")
-        self.engine.opened()
+        if "_own_driver" not in self.__dict__:
+            self.engine.opened()
         if ready:
             self.wait(lambda: self.js("return document.documentElement.classList.contains('ready')"),
                       "the page's calculation")
