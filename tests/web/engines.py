@@ -77,6 +77,9 @@ class Engine:
     def live_regions(self) -> list[tuple[str, str]]:
         raise NotImplementedError(f"{self.name} shows no live regions to its tests")
 
+    def field_description(self, role: str) -> tuple[str, bool]:
+        raise NotImplementedError(f"{self.name} shows no descriptions to its tests")
+
     def accessible_names(self, selector: str, role: str) -> list[str]:
         """The names the engine gives screen readers for the elements of SELECTOR,
         each of which must have ROLE; an element of another role fails."""
@@ -200,6 +203,12 @@ class _Capabilities(ArgOptions):
         return {}
 
 
+def _atspi() -> Any:
+    # Only WebKit's tests talk to the accessibility bus; the others never load it.
+    import pyatspi  # type: ignore[import-untyped]
+    return pyatspi
+
+
 def _free_port() -> int:
     with socket.socket() as probe:
         probe.bind(("127.0.0.1", 0))
@@ -266,6 +275,12 @@ class WebKit(Engine):
                      if "xml-roles:region" in node.getAttributes()]
         return [name for _, name in found]
 
+    def field_description(self, role: str) -> tuple[str, bool]:
+        """The one field of ROLE's description and whether it is invalid, as AT-SPI gives them."""
+        pyatspi = _atspi()
+        (node, _), = self.atspi_page(self.ATSPI_ROLES[role])
+        return (str(node.description), node.getState().contains(pyatspi.STATE_INVALID_ENTRY))
+
     def live_regions(self) -> list[tuple[str, str]]:
         """The page's live regions as AT-SPI gives them: (politeness, text)."""
         found = []
@@ -276,7 +291,7 @@ class WebKit(Engine):
         return found
 
     def atspi_page(self, atspi_role: str | None) -> list[tuple[Any, str]]:
-        import pyatspi  # type: ignore[import-untyped]
+        pyatspi = _atspi()
         document = None
         desktop = pyatspi.Registry.getDesktop(0)
         pending = [desktop.getChildAtIndex(i) for i in range(desktop.childCount)]
@@ -354,7 +369,9 @@ class FirefoxEngine(Engine):
     name = "Firefox"
     LACKS = {"Chrome DevTools": NO_DEVTOOLS,
              "live regions in its accessibility layer": "Marionette reads roles and labels "
-             "alone, not a live region's politeness"}
+             "alone, not a live region's politeness",
+             "descriptions in its accessibility layer": "Marionette reads roles and labels "
+             "alone, not a field's description or state"}
 
     def start(self, language: str) -> WebDriver:
         # The language of the browser itself, as a player's Firefox in it

@@ -443,10 +443,18 @@ class HeardTest(PageTest):
         self.element("castles").click()
         self.keys(SELECT_ALL, "1", "e")
         self.wait(lambda: self.message() == MESSAGE_1E, "the message")
-        field = next(node for node in self.tree() if self.value(node, "role") == "textbox")
-        self.assertEqual(self.value(field, "description"), MESSAGE_1E)
-        properties = {p["name"]: p["value"].get("value") for p in field.get("properties", [])}
-        self.assertEqual(properties.get("invalid"), "true")
+        # The field's description and its invalid state, in the engine's own layer.
+        with self.subTest("in the accessibility layer"):
+            self.needs("descriptions in its accessibility layer")
+            if self.engine.lacks("Chrome DevTools"):
+                self.assertEqual(self.engine.field_description("textbox"), (MESSAGE_1E, True))
+            else:
+                field = next(node for node in self.tree()
+                             if self.value(node, "role") == "textbox")
+                self.assertEqual(self.value(field, "description"), MESSAGE_1E)
+                properties = {p["name"]: p["value"].get("value")
+                              for p in field.get("properties", [])}
+                self.assertEqual(properties.get("invalid"), "true")
         # Heard as English, the language the desktop's message is in.
         live = self.js("""const e = document.getElementById('castles-error');
                           return [e.getAttribute('aria-live'), e.lang, e.textContent];""")
