@@ -211,6 +211,11 @@ class PageTest(unittest.TestCase):
         self.wait(lambda: self.js("return document.querySelector('.version') !== null && "
                                   "location.href.split('#')[0] === arguments[0]",
                                   self.server.url), "the page's body")
+        # A module may run before the page's style sheet has come (WebKit on a
+        # busy machine): what the tests read of the look waits for it, as the
+        # first paint does.
+        self.wait(lambda: self.js("return [...document.querySelectorAll('link[rel=stylesheet]')]"
+                                  ".every((link) => link.sheet !== null)"), "the page's style")
         if "_own_driver" not in self.__dict__:
             self.engine.opened()
         if ready:
