@@ -152,6 +152,18 @@ quelt_chroot() {
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"
 }
 
+# Makes the system in the folder ROOT trust the certificate authorities this
+# machine was given on top of Debian's (a network's own, as a machine behind it
+# has), so that what reaches a registry over HTTPS here (npm) does there too.
+quelt_trust_local_authorities() {
+    local root=$1
+    compgen -G '/usr/local/share/ca-certificates/*.crt' >/dev/null || return 0
+    [ -f "$root/etc/ssl/certs/ca-certificates.crt" ] || return 0
+    mkdir -p "$root/usr/local/share/ca-certificates"
+    cp /usr/local/share/ca-certificates/*.crt "$root/usr/local/share/ca-certificates/"
+    cat /usr/local/share/ca-certificates/*.crt >>"$root/etc/ssl/certs/ca-certificates.crt"
+}
+
 # Runs COMMAND [ARGUMENT...] as root in a throwaway overlay of the Debian 13
 # root, with each FOLDER bound at PATH inside it:
 # quelt_in_debian13_overlay FOLDER=PATH... -- COMMAND...
@@ -168,6 +180,7 @@ quelt_in_debian13_overlay() {
         -o "lowerdir=$QUELT_DEBIAN13,upperdir=$layer/upper,workdir=$layer/work" "$layer/root" ||
         { rm -rf "$layer"; return 1; }
     cp /etc/resolv.conf "$layer/root/etc/resolv.conf"
+    quelt_trust_local_authorities "$layer/root"
     quelt_with_binds "${binds[@]}" -- quelt_chroot "$layer/root" "$@" || status=$?
     umount -l "$layer/root"
     rm -rf "$layer"
@@ -204,7 +217,8 @@ quelt_in_debian13_tree() {
     quelt_debian13 || return 1
     mkdir -p "$QUELT_CACHE"
     local settings=(QUELT_IN_DEBIAN13=1 "XDG_CACHE_HOME=$(dirname "$QUELT_CACHE")") name
-    for name in SOURCE_DATE_EPOCH TZ LANG LC_ALL LANGUAGE USER LOGNAME CI QUELT_DEB_DISTRO; do
+    for name in SOURCE_DATE_EPOCH TZ LANG LC_ALL LANGUAGE USER LOGNAME CI QUELT_DEB_DISTRO \
+                QUELT_SKIP_LABELS; do
         [ -n "${!name+set}" ] && settings+=("$name=${!name}")
     done
     # shellcheck disable=SC2016 # The inner shell expands its own arguments.
