@@ -39,9 +39,13 @@ globalThis.QueltAddress = (() => {
     const root = document.documentElement;
     root.classList.remove('pending');
     root.classList.add('unavailable');
-    const needs = document.getElementById('needs');
-    if (needs)
-      needs.hidden = false;
+    // Firefox and WebKit may tell of a module that failed before the body
+    // that holds the word is parsed.
+    const say = () => { document.getElementById('needs').hidden = false; };
+    if (document.getElementById('needs'))
+      say();
+    else
+      document.addEventListener('DOMContentLoaded', say);
   }, true);
 
   return { read, write, named };

@@ -153,6 +153,8 @@ def cell_html(tag: str, text: str, texts: WindowTexts, attributes: str = "") -> 
     if text == texts.no_range:
         content = (f'<span aria-hidden="true">{html.escape(text)}</span>'
                    f'<span class="visually-hidden">{html.escape(texts.no_range_heard)}</span>')
+        # Named as page.mjs names it: WebKit's AT-SPI would read the "-" too.
+        attributes += f' aria-label="{html.escape(texts.no_range_heard)}"'
     else:
         content = html.escape(text)
     return f"<{tag}{attributes}>{content}</{tag}>"

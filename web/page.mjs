@@ -69,8 +69,12 @@ function cellContent(cell, text) {
     heard.className = 'visually-hidden';
     heard.textContent = spoken.noRangeHeard;
     cell.replaceChildren(seen, heard);
+    // WebKit's AT-SPI reads a cell's text whole, the hidden "-" with it: the
+    // cell's own name is what every engine gives a screen reader.
+    cell.setAttribute('aria-label', spoken.noRangeHeard);
   } else {
     cell.replaceChildren(text);
+    cell.removeAttribute('aria-label');
   }
 }
 

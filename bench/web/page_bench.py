@@ -50,7 +50,8 @@ def main(arguments: list[str]) -> None:
         page = (served / "index.html").read_text(encoding="utf-8")
         (served / "static.html").write_text(static_page(page), encoding="utf-8")
         os.environ["QUELT_WEB_DIR"] = str(served)
-        from page_fixture import PageServer, start_chromium
+        from engines import start_chromium
+        from page_fixture import PageServer
 
         server = PageServer()
         driver = start_chromium("hu-HU", str(Path(folder) / "profile"))

@@ -1,5 +1,6 @@
 """What the page's tests share: a server for the assembled page on 127.0.0.1,
-Debian's headless Chromium driven through chromium-driver, and the page's
+the browser engine they run in (QUELT_WEB_ENGINE: chromium, webkit or
+firefox, each behind Selenium's WebDriver, see engines.py), and the page's
 state read back from it.
 
 The page is the one ./scripts/build-web assembles (QUELT_WEB_DIR); the npm
@@ -11,17 +12,19 @@ import http.server
 import json
 import os
 import subprocess
-import tempfile
 import threading
 import unittest
 from collections.abc import Callable
 from pathlib import Path
 from typing import Any, TypeVar, cast
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
+from engines import Engine, engine_named, start_chromium
+
+__all__ = ["start_chromium"]
+from selenium.common.exceptions import NoSuchWindowException
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
+from selenium.webdriver.remote.webdriver import WebDriver
 from selenium.webdriver.remote.webelement import WebElement
 from selenium.webdriver.support.wait import WebDriverWait
 
@@ -29,8 +32,7 @@ WEB_DIR = Path(os.environ.get("QUELT_WEB_DIR", "build/web"))
 NPM_DIR = Path(os.environ.get("QUELT_WEB_NPM", "build/web-npm/node_modules"))
 # The native build of the calculation (tests/web/native_tables.cpp).
 NATIVE_TABLES = Path(os.environ.get("QUELT_WEB_NATIVE", "build/web-native/native_tables"))
-CHROMIUM = "/usr/bin/chromium"
-CHROMEDRIVER = "/usr/bin/chromedriver"
+ENGINE = os.environ.get("QUELT_WEB_ENGINE", "chromium")
 
 # How long a state may take to come: generous, for a machine with every core busy.
 DEADLINE_S = 20.0
@@ -128,68 +130,51 @@ class PageServer:
         self._server.server_close()
 
 
-def chromium_arguments(language: str, profile: str) -> list[str]:
-    arguments = ["--headless", "--disable-gpu", "--disable-background-networking",
-                 "--disable-component-update", "--disable-sync", "--no-first-run",
-                 f"--user-data-dir={profile}", f"--lang={language}",
-                 # A key's scroll lands at once: a key pressed during an
-                 # animated scroll may be dropped, and the tests wait for where it lands.
-                 "--disable-smooth-scrolling"]
-    # Chromium's sandbox cannot start as root; as anyone else it stays on.
-    if os.geteuid() == 0:
-        arguments.append("--no-sandbox")
-    return arguments
-
-
-def start_chromium(language: str, profile: str, network_log: bool = False) -> webdriver.Chrome:
-    """Chromium through chromium-driver; with NETWORK_LOG, its network events
-    in the driver's "performance" log."""
-    options = webdriver.ChromeOptions()
-    if network_log:
-        options.set_capability("goog:loggingPrefs", {"performance": "ALL"})
-    options.binary_location = CHROMIUM
-    for argument in chromium_arguments(language, profile):
-        options.add_argument(argument)
-    options.add_experimental_option("prefs", {"intl.accept_languages": language})
-    # A load is waited for by the state the test needs, not by the load event,
-    # which a held module script would hold back.
-    options.page_load_strategy = "none"
-    return webdriver.Chrome(options=options, service=Service(CHROMEDRIVER))
-
-
 class PageTest(unittest.TestCase):
-    """A Chromium in LANGUAGE for the class's tests, a cold page for each test."""
+    """The engine's browser in LANGUAGE for the class's tests, a cold page for each test."""
 
     LANGUAGE = "hu-HU"
     server: PageServer
-    driver: webdriver.Chrome
-    _profile: tempfile.TemporaryDirectory[str]
+    engine: Engine
+
+    @property
+    def driver(self) -> WebDriver:
+        # The engine's current session (WebKit starts another for another
+        # scheme), unless the test has a browser of its own.
+        own: WebDriver | None = self.__dict__.get("_own_driver")
+        return own if own is not None else self.engine.driver
+
+    @driver.setter
+    def driver(self, driver: WebDriver) -> None:
+        self._own_driver = driver
 
     @classmethod
     def setUpClass(cls) -> None:
         cls.server = PageServer()
-        cls._profile = tempfile.TemporaryDirectory()
         try:
-            cls.driver = start_chromium(cls.LANGUAGE, cls._profile.name)
+            cls.engine = engine_named(ENGINE, DEADLINE_S)
+            cls.engine.start(cls.LANGUAGE)
         except Exception:
             cls.server.close()
-            cls._profile.cleanup()
             raise
 
     @classmethod
     def tearDownClass(cls) -> None:
-        cls.driver.quit()
+        cls.engine.stop()
         cls.server.close()
-        cls._profile.cleanup()
 
     def setUp(self) -> None:
-        # Every load from the server, never from the page's service worker:
-        # the tests hold and count what the server sends.
-        self.cdp("Network.enable")
-        self.cdp("Network.setBypassServiceWorker", {"bypass": True})
-        self.cdp("Emulation.clearDeviceMetricsOverride")
-        self.cdp("Emulation.setEmulatedMedia", {"media": "", "features": []})
+        # No service worker in these tests, in any engine: every load comes
+        # from the server, which holds and counts it (test_offline.py has it).
+        self.server.leave_out("/sw.js")
+        self.engine.reset()
         self.driver.set_window_size(1280, 800)
+
+    def needs(self, feature: str) -> None:
+        """Skips the test, by name, where the engine lacks FEATURE (docs/web.md says why)."""
+        missing = self.engine.lacks(feature)
+        if missing:
+            self.skipTest(f"{self.engine.name} has no {feature}: {missing}")
 
     def tearDown(self) -> None:
         self.server.release_all()
@@ -197,7 +182,11 @@ class PageTest(unittest.TestCase):
     # --- driving -----------------------------------------------------------
 
     def cdp(self, command: str, arguments: dict[str, Any] | None = None) -> dict[str, Any]:
-        return cast(dict[str, Any], self.driver.execute_cdp_cmd(command, arguments or {}))
+        own = self.__dict__.get("_own_driver")
+        if own is not None:
+            return cast(dict[str, Any], own.execute_cdp_cmd(command, arguments or {}))
+        self.needs("Chrome DevTools")
+        return self.engine.cdp(command, arguments or {})
 
     def js(self, script: str, *arguments: Any) -> Any:
         # Selenium leaves this one call without types.
@@ -205,21 +194,41 @@ class PageTest(unittest.TestCase):
 
     def wait(self, condition: Callable[[], T], what: str) -> T:
         """Waits for CONDITION to give something true, failing with WHAT at the deadline."""
-        return WebDriverWait(self.driver, DEADLINE_S, poll_frequency=0.05).until(
+        # A script asked for as a page unloads (WebKit) is asked again.
+        return WebDriverWait(self.driver, DEADLINE_S, poll_frequency=0.05,
+                             ignored_exceptions=[NoSuchWindowException]).until(
             lambda _: condition(), f"{what} did not come within {DEADLINE_S:.0f} s")
 
     def open(self, fragment: str = "", ready: bool = True) -> None:
         """Loads the page (with the address's FRAGMENT), cold, and waits until it works."""
         self.driver.get("about:blank")
+        # A load is not waited for (see engines.py): without this, Firefox may
+        # still be on its way to the blank page when the next one is asked for.
+        self.wait(lambda: self.js("return location.href === 'about:blank'"), "the blank page")
         url = self.server.url + fragment
         self.driver.get(url)
         # The page may write its address out whole: the part before the fragment tells.
         self.wait(lambda: self.js("return document.querySelector('.version') !== null && "
                                   "location.href.split('#')[0] === arguments[0]",
                                   self.server.url), "the page's body")
+        # A module may run before the page's style sheet has come (WebKit on a
+        # busy machine): what the tests read of the look waits for it, as the
+        # first paint does.
+        self.wait(lambda: self.js("return [...document.querySelectorAll('link[rel=stylesheet]')]"
+                                  ".every((link) => link.sheet !== null)"), "the page's style")
+        if "_own_driver" not in self.__dict__:
+            self.engine.opened()
         if ready:
             self.wait(lambda: self.js("return document.documentElement.classList.contains('ready')"),
                       "the page's calculation")
+
+    def reload(self) -> None:
+        """Reloads the page and waits until the new one works, not the old."""
+        self.js("window.beforeReload = true")
+        self.driver.refresh()
+        self.wait(lambda: self.js("return window.beforeReload === undefined && "
+                                  "document.documentElement.classList.contains('ready')"),
+                  "the reloaded page")
 
     def element(self, id: str) -> WebElement:
         return self.driver.find_element(By.ID, id)

@@ -10,12 +10,14 @@ import unittest
 from pathlib import Path
 from typing import Any
 
-from page_fixture import CHROMIUM, NPM_DIR, PageServer, chromium_arguments
+from engines import CHROMIUM, chromium_arguments
+from page_fixture import ENGINE, NPM_DIR, PageServer
 
 LIGHTHOUSE = NPM_DIR / "lighthouse" / "cli" / "index.js"
 MINIMUM = {"accessibility": 1.0, "best-practices": 1.0, "performance": 0.95}
 
 
+@unittest.skipUnless(ENGINE == "chromium", "Lighthouse audits in Chromium alone")
 class LighthouseTest(unittest.TestCase):
     def audit(self, url: str, folder: Path) -> dict[str, Any]:
         report = folder / "report.json"

@@ -13,12 +13,13 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import unittest
 from pathlib import Path
 from typing import Any, cast
 
 from selenium.webdriver.common.keys import Keys
 
-from page_fixture import (WEB_DIR, PageServer, PageTest, native_table, site_headers,
+from page_fixture import (ENGINE, WEB_DIR, PageServer, PageTest, native_table, site_headers,
                           start_chromium)
 
 SOURCE = Path(os.environ.get("QUELT_WEB_SOURCE", Path(__file__).resolve().parents[2]))
@@ -35,6 +36,8 @@ def cache_name(site: Path) -> str:
     return found.group(1)
 
 
+@unittest.skipUnless(ENGINE == "chromium", "the installed page's tests are yet to be written "
+                     "over the engine layer (engines.py): Chromium alone for now")
 class InstalledPageTest(PageTest):
     """A fresh Chromium and a fresh copy of the page for each test, served
     with its headers; the service worker as a player's browser runs it."""

@@ -228,9 +228,7 @@ class LinkTest(PageTest):
         expected: Inputs = (23, 4, False, True)
         self.wait(lambda: self.address_fragment() == fragment(expected), "the new address")
         self.assertEqual(self.js("return history.length"), entries)
-        self.driver.refresh()
-        self.wait(lambda: self.js("return document.documentElement.classList.contains('ready')"),
-                  "the reloaded page")
+        self.reload()
         self.assertEqual(self.inputs(), ("23", 4, False, True))
         self.assertEqual(self.shown_table(), native_table(*expected))
 
@@ -271,7 +269,8 @@ class TypingTest(PageTest):
         self.keys(SELECT_ALL, Keys.BACKSPACE, *keys)
 
     def check_typed(self, typed: str, message: str, count: int) -> None:
-        self.wait(lambda: self.castles_text() == typed, f"the field's text {typed!r}")
+        self.wait(lambda: self.castles_text() == typed,
+                  f"the field's text {typed!r} (it shows {self.castles_text()!r})")
         self.wait(lambda: self.message() == message, f"the message {message!r}")
         self.wait_for_table(native_table(count, 4, True, True), f"the table for {count}")
         self.assertEqual(self.element("castles").get_attribute("aria-invalid"),
@@ -285,12 +284,13 @@ class TypingTest(PageTest):
                 self.check_typed(text, message, count)
 
     def test_pasted_whole(self) -> None:
-        origin = self.server.url.rstrip("/")
-        self.cdp("Browser.grantPermissions", {
-            "origin": origin, "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+        self.engine.grant_clipboard(self.server.url.rstrip("/"))
         self.open()
         for name, pasted, text, message, count in self.PASTED:
             with self.subTest(name):
+                if "\u00a0" in pasted:
+                    # An open fault, not an excuse: docs/web.md.
+                    self.needs("no-break space on the clipboard")
                 self.type_into_castles("")
                 self.driver.execute_async_script(
                     "navigator.clipboard.writeText(arguments[0]).then(arguments[1])", pasted)
@@ -410,7 +410,15 @@ class HeardTest(PageTest):
     def value(node: dict[str, Any], key: str) -> Any:
         return node.get(key, {}).get("value")
 
+    # Where each role is on the page, for Firefox, whose names are read element
+    # by element (WebDriver's computed role and label); WebKit's come from AT-SPI.
+    ROLES = {"textbox": "input[type=text]", "combobox": "select",
+             "checkbox": "input[type=checkbox]", "table": "table", "region": "#grid",
+             "columnheader": "thead th", "rowheader": "tbody th", "cell": "tbody td"}
+
     def named(self, role: str) -> list[str]:
+        if self.engine.lacks("Chrome DevTools"):
+            return self.engine.accessible_names(self.ROLES[role], role)
         return [self.value(node, "name") for node in self.tree()
                 if not node.get("ignored") and self.value(node, "role") == role]
 
@@ -435,10 +443,18 @@ class HeardTest(PageTest):
         self.element("castles").click()
         self.keys(SELECT_ALL, "1", "e")
         self.wait(lambda: self.message() == MESSAGE_1E, "the message")
-        field = next(node for node in self.tree() if self.value(node, "role") == "textbox")
-        self.assertEqual(self.value(field, "description"), MESSAGE_1E)
-        properties = {p["name"]: p["value"].get("value") for p in field.get("properties", [])}
-        self.assertEqual(properties.get("invalid"), "true")
+        # The field's description and its invalid state, in the engine's own layer.
+        with self.subTest("in the accessibility layer"):
+            self.needs("descriptions in its accessibility layer")
+            if self.engine.lacks("Chrome DevTools"):
+                self.assertEqual(self.engine.field_description("textbox"), (MESSAGE_1E, True))
+            else:
+                field = next(node for node in self.tree()
+                             if self.value(node, "role") == "textbox")
+                self.assertEqual(self.value(field, "description"), MESSAGE_1E)
+                properties = {p["name"]: p["value"].get("value")
+                              for p in field.get("properties", [])}
+                self.assertEqual(properties.get("invalid"), "true")
         # Heard as English, the language the desktop's message is in.
         live = self.js("""const e = document.getElementById('castles-error');
                           return [e.getAttribute('aria-live'), e.lang, e.textContent];""")
@@ -482,7 +498,15 @@ class HeardTest(PageTest):
                 at, _ = self.announcements()[-1]
                 self.assertGreaterEqual(at - last_input, 499, "heard before the input settled")
                 self.assertEqual(len([a for a in self.announcements() if a[0] > last_input]), 1)
-        # In the accessibility tree: a polite live region whose text is the row.
+        # In the engine's accessibility layer: a polite live region whose text is the row.
+        with self.subTest("in the accessibility layer"):
+            self.needs("live regions in its accessibility layer")
+            self.assertIn(("polite", heard_first_row(native_table(-5, 4, False, True))),
+                          self.live_regions())
+
+    def live_regions(self) -> list[tuple[str, str]]:
+        if self.engine.lacks("Chrome DevTools"):
+            return self.engine.live_regions()
         tree = self.tree()
         by_id = {node["nodeId"]: node for node in tree}
 
@@ -492,11 +516,10 @@ class HeardTest(PageTest):
             return "".join(text(by_id[child]) for child in node.get("childIds", [])
                            if child in by_id)
 
-        live = [(properties.get("live"), text(node)) for node in tree
+        return [(str(properties.get("live")), text(node)) for node in tree
                 for properties in [{p["name"]: p["value"].get("value")
                                     for p in node.get("properties", [])}]
                 if "live" in properties and "container" not in str(properties.get("live"))]
-        self.assertIn(("polite", heard_first_row(native_table(-5, 4, False, True))), live)
 
     def run_axe(self) -> list[dict[str, Any]]:
         axe = NPM_DIR / "axe-core" / "axe.min.js"
@@ -515,8 +538,7 @@ class HeardTest(PageTest):
         for scheme in ["light", "dark"]:
             for link in ["", NO_RANGE_LINK]:
                 with self.subTest(scheme=scheme, link=link):
-                    self.cdp("Emulation.setEmulatedMedia", {
-                        "features": [{"name": "prefers-color-scheme", "value": scheme}]})
+                    self.engine.set_media(scheme)
                     self.open(link)
                     self.assertEqual(self.run_axe(), [])
         # With the message beside the field as well.
@@ -562,9 +584,12 @@ return found;
 class LookTest(PageTest):
     def emulate(self, width: int, height: int, scale: float = 1, mobile: bool = False,
                 media: str = "", features: list[dict[str, str]] | None = None) -> None:
-        self.cdp("Emulation.setDeviceMetricsOverride", {
-            "width": width, "height": height, "deviceScaleFactor": scale, "mobile": mobile})
-        self.cdp("Emulation.setEmulatedMedia", {"media": media, "features": features or []})
+        """A viewport of WIDTH × HEIGHT CSS pixels at SCALE device pixels each."""
+        if media or features:
+            self.cdp("Emulation.setEmulatedMedia", {"media": media, "features": features or []})
+        got = self.engine.viewport(width, height, scale, mobile)
+        if got != (width, height):
+            self.fail(f"{self.engine.name} gave a viewport of {got}, not {width} × {height}")
 
     def contrasts(self) -> list[dict[str, Any]]:
         return cast(list[dict[str, Any]], self.js(CONTRAST_SCRIPT))
@@ -589,11 +614,13 @@ class LookTest(PageTest):
         self.assertEqual(layout["wide"], [], "cut off or beyond the page's width")
 
     def test_a_phone_needs_no_sideways_scrolling_and_fits_a_thumb(self) -> None:
-        for link in ["", NO_RANGE_LINK]:
-            with self.subTest(link=link):
-                self.emulate(360, 740, scale=3, mobile=True)
+        self.needs("phone's width")
+        # Android's narrowest common width, and an iPhone's.
+        for width, link in [(360, ""), (360, NO_RANGE_LINK), (390, NO_RANGE_LINK)]:
+            with self.subTest(width=width, link=link):
+                self.emulate(width, 740, scale=3, mobile=True)
                 self.open(link)
-                self.assert_nothing_cut_off(360)
+                self.assert_nothing_cut_off(width)
                 heights = self.js("""return ['castles', 'difficulty'].map((id) =>
                         document.getElementById(id).getBoundingClientRect().height).concat(
                     [...document.querySelectorAll('.box')].map((box) =>
@@ -602,7 +629,7 @@ class LookTest(PageTest):
                 self.element("castles").click()
                 self.keys(SELECT_ALL, "1", "e")
                 self.wait(lambda: self.message() == MESSAGE_1E, "the message")
-                self.assert_nothing_cut_off(360)
+                self.assert_nothing_cut_off(width)
 
     def test_zoomed_to_200_percent_nothing_is_cut_off(self) -> None:
         # A 1280 × 800 window at 200 %: 640 × 400 CSS pixels.
@@ -637,15 +664,13 @@ class LookTest(PageTest):
 
     def test_light_dark_and_forced_colours_read(self) -> None:
         backgrounds = {}
-        for name, features in [
-                ("light", [{"name": "prefers-color-scheme", "value": "light"}]),
-                ("dark", [{"name": "prefers-color-scheme", "value": "dark"}]),
-                ("forced light", [{"name": "forced-colors", "value": "active"},
-                                  {"name": "prefers-color-scheme", "value": "light"}]),
-                ("forced dark", [{"name": "forced-colors", "value": "active"},
-                                 {"name": "prefers-color-scheme", "value": "dark"}])]:
+        for name, scheme, forced in [("light", "light", False), ("dark", "dark", False),
+                                     ("forced light", "light", True),
+                                     ("forced dark", "dark", True)]:
             with self.subTest(name):
-                self.emulate(1280, 800, features=features)
+                if forced:
+                    self.needs("forced colours")
+                self.engine.set_media(scheme, forced)
                 self.open(NO_RANGE_LINK)
                 self.element("castles").click()
                 self.keys(Keys.END, "e")
@@ -668,7 +693,8 @@ class LookTest(PageTest):
                         probe.remove();
                         return result;"""), [True, True, True])
         self.assertNotEqual(backgrounds["light"], backgrounds["dark"])
-        self.assertNotEqual(backgrounds["forced light"], backgrounds["forced dark"])
+        if "forced light" in backgrounds:
+            self.assertNotEqual(backgrounds["forced light"], backgrounds["forced dark"])
 
     def test_printed_the_inputs_and_table_in_black_on_white(self) -> None:
         for scheme in ["light", "dark"]:
