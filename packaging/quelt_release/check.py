@@ -26,7 +26,7 @@ from pathlib import Path
 
 from cyclonedx.model import ExternalReferenceType
 
-from . import bom as bom_file, debian, notices, spdx
+from . import bom as bom_file, debian, notices, spdx, web
 from .errors import ReleaseError
 from .jsonfile import JsonObject
 from .model import NOTICES_FILE, Kind, Part, PartsList, sha256
@@ -48,6 +48,8 @@ class ReleaseFolder:
     qt_dsc: Path
     source: Path
     sums: Path
+    # The web zip. Not yet asked for: the tests' made-up release has none.
+    web: Path | None = None
 
 
 def one(folder: Path, pattern: str) -> Path:
@@ -66,7 +68,8 @@ def find(path: str | Path) -> ReleaseFolder:
         raise ReleaseError(f"{sums} is missing: ./scripts/release writes it")
     return ReleaseFolder(folder, one(folder, "*-windows-x64.zip"),
                          one(folder, "*-windows-x64-setup.exe"), one(folder, "*.cdx.json"),
-                         one(folder, "qt6-base_*.dsc"), one(folder, "*-source.tar.gz"), sums)
+                         one(folder, "qt6-base_*.dsc"), one(folder, "*-source.tar.gz"), sums,
+                         next(iter(sorted(folder.glob("*-web.zip"))), None))
 
 
 def tool(name: str, package: str) -> None:
@@ -285,6 +288,27 @@ def installed_files(folder: Path) -> dict[str, Path]:
             if not name.startswith(INSTALLER_OWN[0]) and name != INSTALLER_OWN[1]}
 
 
+def web_problems(bom: JsonObject, web_zip: Path, scratch: Path) -> list[str]:
+    """The web zip's files, licence texts and notices against the bill of materials."""
+    scratch.mkdir(parents=True, exist_ok=True)
+    try:
+        with zipfile.ZipFile(web_zip) as archive:
+            archive.extractall(scratch)
+    except (zipfile.BadZipFile, OSError) as error:
+        return [f"{web_zip.name} is no zip that can be read: {error}"]
+    problems = file_problems(bom, web_zip.name, files_under(scratch))
+    try:
+        parts = bom_file.release_of(bom, web_zip.name)
+    except ReleaseError as error:
+        return problems + [str(error)]
+    problems += licence_problems(parts)
+    shipped = scratch / NOTICES_FILE
+    if not shipped.is_file() or shipped.read_text(encoding="utf-8") != web.notices_text(parts):
+        problems.append(f"{web_zip.name}: {NOTICES_FILE} is not the notices of the parts the "
+                        "bill of materials lists")
+    return problems
+
+
 def verify(release: ReleaseFolder, bom: JsonObject, zipped_root: Path, installed_root: Path,
            sources: dict[str, Path]) -> list[str]:
     """Every problem of the unpacked release, one line each."""
@@ -306,6 +330,8 @@ def verify(release: ReleaseFolder, bom: JsonObject, zipped_root: Path, installed
     problems += qt_problems(parts, zipped_root, release.qt_dsc, sources[qt.id])
     problems += library_problems(parts, release.folder, sources)
     problems += flaw_problems(bom, patches_in(release.source), sources)
+    if release.web is not None:
+        problems += web_problems(bom, release.web, zipped_root.parent / "web")
     problems += sum_problems(release)
     return problems
 

@@ -7,7 +7,7 @@ from collections.abc import Callable, Sequence
 from pathlib import Path
 
 from . import (bom, candidates, check, cverecords, debian, installer, notices, texts,
-               trace, triage, updates)
+               trace, triage, updates, web)
 from .buildrecord import QtRecord, sources_list
 from .errors import ReleaseError
 from .model import PartsList
@@ -38,6 +38,13 @@ def installer_licence_command(args: argparse.Namespace) -> int:
     return 0
 
 
+def web_parts_command(args: argparse.Namespace) -> int:
+    web.write(Path(args.site), Path(args.map), Path(args.why_extract),
+              web.emscripten_system(Path(args.emscripten_source)), args.program_version,
+              Path(args.program_licence), args.site_file, Path(args.parts))
+    return 0
+
+
 def bom_command(args: argparse.Namespace) -> int:
     release = PartsList.load(args.parts)
     flaws = triage.Triage(triage.load(), QtRecord(args.qt_prefix), set(release.files))
@@ -45,7 +52,9 @@ def bom_command(args: argparse.Namespace) -> int:
     # root): the release script says which.
     made = bom.bill_of_materials(release, flaws, args.zip, args.installer, args.deb,
                                  args.source, bom.source_date_epoch(),
-                                 args.deb_distro or bom.debian_release())
+                                 args.deb_distro or bom.debian_release(),
+                                 PartsList.load(args.web_parts) if args.web_parts else None,
+                                 args.web_zip)
     bom.write(made, args.output)
     return 0
 
@@ -164,10 +173,20 @@ def parser() -> argparse.ArgumentParser:
     for option in ("parts", "program-licence", "output"):
         made.add_argument(f"--{option}", required=True)
 
+    made = command("web-parts", web_parts_command, "the web zip's parts list, notices and "
+                   "licence texts, from the module's link")
+    for option in ("site", "map", "why-extract", "emscripten-source", "program-version",
+                   "program-licence", "parts"):
+        made.add_argument(f"--{option}", required=True)
+    made.add_argument("--site-file", action="append", default=[],
+                      help="a file of the page the zip ships")
+
     made = command("bom", bom_command, "the release's bill of materials, with the triage")
     for option in ("parts", "qt-prefix", "zip", "installer", "deb", "output"):
         made.add_argument(f"--{option}", required=True)
     made.add_argument("--source", action="append", default=[])
+    made.add_argument("--web-parts", help="the web zip's parts list (quelt_release web-parts)")
+    made.add_argument("--web-zip", help="the web zip")
     made.add_argument("--deb-distro", default="",
                       help="the Debian release the .deb is built on, as debian-12")
 
