@@ -304,8 +304,11 @@ def web_components(made: Bom, web: PartsList, web_zip: str | Path,
                 type=ComponentType.LIBRARY, bom_ref=f"part:{part.id}", name=part.name,
                 version=part.version, supplier=OrganizationalEntity(name=part.supplier),
                 licenses=licences(part.licence), copyright=part.copyright or None,
-                purl=identifier, external_references=[ExternalReference(
-                    type=ExternalReferenceType.WEBSITE, url=XsUri(part.homepage))],
+                purl=identifier, external_references=[
+                    *(ExternalReference(type=ExternalReferenceType.SOURCE_DISTRIBUTION,
+                                        url=XsUri(name)) for name in part.source_files),
+                    ExternalReference(type=ExternalReferenceType.WEBSITE,
+                                      url=XsUri(part.homepage))],
                 properties=properties(("kind", part.kind.value), ("origin", part.origin),
                                       ("note", part.note), ("licence-texts", listed(
                                           text.path for text in part.texts))))
@@ -513,7 +516,7 @@ def release_of(bom: JsonObject, container_name: str) -> PartsList:
             homepage=homepage, offered=property_value(component, "offered"),
             note=property_value(component, "note"), source=source,
             source_version=source_version,
-            source_files=sources if kind is Kind.LIBRARY else [], texts=texts)
+            source_files=sources if kind in (Kind.LIBRARY, Kind.EMSCRIPTEN) else [], texts=texts)
         if kind is Kind.QT:
             series = unlisted(property_value(component, "patch-series"))
             own = {url[len(OWN_PATCHES):] for url, _ in pedigree_patches(component)

@@ -40,7 +40,8 @@ def installer_licence_command(args: argparse.Namespace) -> int:
 
 def web_parts_command(args: argparse.Namespace) -> int:
     web.write(Path(args.site), Path(args.map), Path(args.why_extract),
-              web.emscripten_system(Path(args.emscripten_source)), args.program_version,
+              web.emscripten_system(Path(args.emscripten_source),
+                                       Path(args.emscripten_files)), args.program_version,
               Path(args.program_licence), args.site_file, Path(args.parts))
     return 0
 
@@ -175,7 +176,8 @@ def parser() -> argparse.ArgumentParser:
 
     made = command("web-parts", web_parts_command, "the web zip's parts list, notices and "
                    "licence texts, from the module's link")
-    for option in ("site", "map", "why-extract", "emscripten-source", "program-version",
+    for option in ("site", "map", "why-extract", "emscripten-source", "emscripten-files",
+                   "program-version",
                    "program-licence", "parts"):
         made.add_argument(f"--{option}", required=True)
     made.add_argument("--site-file", action="append", default=[],

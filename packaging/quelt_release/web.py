@@ -191,6 +191,7 @@ class Emscripten:
     version: str
     unpacked: Path
     system_lib: Path
+    source_files: tuple[str, ...] = ()   # the .dsc and its archives, kept beside the zip
 
 
 def web_parts(site_files: Iterable[str], members: set[Member], headers: bool,
@@ -224,7 +225,7 @@ def web_parts(site_files: Iterable[str], members: set[Member], headers: bool,
             copyright=debian_copyright(copyright_text, (s.replace("*", "x.h")
                                                          for s in sources[part_id])),
             homepage="https://emscripten.org/", source=emscripten.source,
-            source_version=emscripten.version,
+            source_version=emscripten.version, source_files=list(emscripten.source_files),
             note="from " + ", ".join(sources[part_id]), texts=[text, debian_text])
     for path in site_files:
         held = tuple(sorted(parts)) if path == MODULE else (PROGRAM,)
@@ -239,15 +240,25 @@ def web_parts(site_files: Iterable[str], members: set[Member], headers: bool,
     return PartsList(program_version, None, parts, files).check()
 
 
-def emscripten_system(unpacked: Path) -> Emscripten:
-    """Debian's installed emscripten, with its source unpacked in UNPACKED."""
+def text_sources() -> dict[str, str]:
+    """Each licence text the zip may hold -> the file of emscripten's source it is."""
+    return {DEBIAN_COPYRIGHT: "debian/copyright",
+            **{entry[5]: entry[4] for entry in FOLDER_PARTS}}
+
+
+def emscripten_system(unpacked: Path, kept: Path) -> Emscripten:
+    """Debian's installed emscripten, with its source unpacked in UNPACKED and its
+    source package's files in KEPT."""
     try:
         source, version = subprocess.run(
             ["dpkg-query", "-W", "-f=${source:Package} ${source:Version}", "emscripten"],
             check=True, capture_output=True, text=True).stdout.split()
     except (OSError, subprocess.CalledProcessError, ValueError):
         raise ReleaseError("dpkg-query names no installed emscripten") from None
-    return Emscripten(source, version, unpacked, Path("/usr/share/emscripten/system/lib"))
+    files = tuple(sorted(path.name for path in kept.glob(f"{source}_*")))
+    if f"{source}_{version.split(':', 1)[-1]}.dsc" not in files:
+        raise ReleaseError(f"{kept} holds no .dsc of {source} {version}")
+    return Emscripten(source, version, unpacked, Path("/usr/share/emscripten/system/lib"), files)
 
 
 def notices_text(release: PartsList) -> str:
@@ -310,10 +321,15 @@ def write(site: Path, link_map: Path, why_extract: Path, emscripten: Emscripten,
         extracted(why), inputs_of(map_text, why)))
     release = web_parts(site_files, members, headers, emscripten, program_version,
                         program_licence)
+    write_folder(release, site)
+    release.save(parts_file)
+    return release
+
+
+def write_folder(release: PartsList, site: Path) -> None:
+    """The licence texts, as they are in their source, and the notices, into SITE."""
     for path, text in sorted(release.texts().items()):
         target = site / path
         target.parent.mkdir(parents=True, exist_ok=True)
         target.write_bytes(Path(text.origin).read_bytes())
     (site / NOTICES_FILE).write_text(notices_text(release), encoding="utf-8")
-    release.save(parts_file)
-    return release

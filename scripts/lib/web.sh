@@ -104,7 +104,8 @@ quelt_emscripten_source() {
 quelt_web_notices() {
     local build=$1
     source "$QUELT_ROOT/scripts/lib/debian13.sh"
-    quelt_emscripten_source >/dev/null
+    local kept
+    kept=$(quelt_emscripten_source)
     local files=() name
     for name in $(python3 -c 'import sys; sys.path.insert(0, sys.argv[1])
 from assemble_page import SITE_FILES; print(" ".join(SITE_FILES))' "$QUELT_ROOT/web"); do
@@ -114,6 +115,7 @@ from assemble_page import SITE_FILES; print(" ".join(SITE_FILES))' "$QUELT_ROOT/
     quelt_release_tools web-parts --site "$QUELT_WEB_DIR" --map "$build/quelt-score.map" \
         --why-extract "$build/quelt-score.why" \
         --emscripten-source "$QUELT_ROOT/build/web-emscripten-source/tree" \
+        --emscripten-files "$kept" \
         --program-version "$(sed -n 's/^project([^ ]* VERSION \([^ )]*\).*/\1/p' \
             "$QUELT_ROOT/CMakeLists.txt")" \
         --program-licence "$QUELT_ROOT/LICENSE" --parts "$QUELT_ROOT/build/web-parts.json" "${files[@]}"

@@ -227,6 +227,7 @@ class CheckTest(ReleaseFixture):
             self.fake_tool("7z", f'for a; do case $a in -o*) cp -r "{self.installed}/." '
                                  f'"${{a#-o}}";; esac; done; exit {seven_zip_status}')
             self.fake_tool("dpkg-source", f'case $2 in *libpng*) from="{self.png_source}";; '
+                                          f'*emscripten*) from="{self.emscripten_source}";; '
                                           f'*) from="{self.qt_source}";; esac; cp -r "$from" "$3"; '
                                           f'echo unpacking failed >&2; exit {dpkg_source_status}')
 
@@ -239,6 +240,8 @@ class CheckTest(ReleaseFixture):
         self.assertEqual(problems, ["qt6-base_6.4.2+dfsg-10.dsc does not unpack: "
                                     "unpacking failed",
                                     "libpng1.6_1.6.48-1+deb13u6.dsc does not unpack: "
+                                    "unpacking failed",
+                                    "emscripten_3.1.69+dfsg-3.dsc does not unpack: "
                                     "unpacking failed"])
         tools(seven_zip_status=2)
         with self.assertRaisesRegex(ReleaseError, "7-Zip cannot unpack .*-setup.exe"):
