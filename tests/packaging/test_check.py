@@ -175,6 +175,35 @@ class CheckTest(ReleaseFixture):
              "of its pedigree \\(0001-zlib.patch\\)"),
             ("no Qt", edit_bom(lambda d: d["components"].remove(component(d, "part:qt6-base"))),
              "names no Qt"),
+            # The web zip, as unpacked, and emscripten's source beside it.
+            ("a web file changed after the bill of materials",
+             lambda: write(self.web_root / "quelt-score.wasm", "changed"),
+             "web.zip: quelt-score.wasm has another SHA-256"),
+            ("a web file the bill of materials lacks",
+             lambda: write(self.web_root / "extra.js", "x"),
+             "web.zip: the bill of materials lists other files: \\['extra.js'\\]"),
+            ("web notices other than the parts'",
+             lambda: write(self.web_root / "THIRD-PARTY-NOTICES.txt", "other"),
+             "web.zip: THIRD-PARTY-NOTICES.txt is not the notices"),
+            ("a licence text other than the source's",
+             lambda: write(self.web_root / "licenses/musl-COPYRIGHT.txt", "another text"),
+             "licenses/musl-COPYRIGHT.txt is not emscripten/musl's "
+             "system/lib/libc/musl/COPYRIGHT from its source"),
+            ("a web part's licence text not among its texts",
+             edit_bom(lambda d: prop(component(d, "part:emscripten/musl"),
+                                     "licence-texts").update(
+                 value="licenses/emscripten-debian-copyright.txt")),
+             "emscripten/musl: none of its shipped licence texts is the text of MIT"),
+            ("emscripten's source not beside the release",
+             lambda: (self.release.folder / "emscripten_3.1.69+dfsg.orig.tar.xz").unlink(),
+             "emscripten/musl: its source emscripten_3.1.69\\+dfsg.orig.tar.xz is not beside"),
+            ("emscripten's source of another version",
+             lambda: write(self.emscripten_source / "debian/changelog", "emscripten (4.0-1)\n"),
+             "the unpacked emscripten source is of another version than 3.1.69\\+dfsg-3"),
+            ("no web zip in the bill of materials",
+             edit_bom(lambda d: d["components"].remove(
+                 component(d, f"release:{self.release.web.name}"))),
+             "the bill of materials does not list quelt-pontszamitas-1.0.0-web.zip"),
         ]
         for name, breaks, message in cases:
             with self.subTest(name), self.fresh():
