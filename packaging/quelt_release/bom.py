@@ -279,18 +279,18 @@ def vulnerability(flaw: Flaw, analysis: Analysis) -> Vulnerability:
         properties=properties(("listed-from", flaw.source)))
 
 
-def analyse(release: PartsList, triage: Triage) -> Analyses:
+def analyse(release: PartsList, triage: Triage, web: PartsList | None = None) -> Analyses:
     """Every listed flaw's analysis, each once (some read every compiled file)."""
     found: Analyses = {}
     for flaw in triage.data.flaws:
-        if flaw.part not in release.parts:
+        if flaw.part not in release.parts and (web is None or flaw.part not in web.parts):
             raise ReleaseError(f"{flaw.id}: its part {flaw.part} is not in the release")
         found[(flaw.id, flaw.part)] = triage.analysis(flaw)
     return found
 
 
 def web_components(made: Bom, web: PartsList, web_zip: str | Path,
-                   parts: dict[str, Component]) -> Component:
+                   parts: dict[str, Component], triage: Triage) -> Component:
     """The web zip, its files and the parts of emscripten its module holds."""
     hashes = zip_hashes(web_zip, at_root=True)
     if set(hashes) != set(web.files):
@@ -300,17 +300,21 @@ def web_components(made: Bom, web: PartsList, web_zip: str | Path,
     for part in web.ordered_parts():
         if part.id not in parts:
             identifier = source_purl(part)
+            # A copy that is a release of its own (musl 1.2.5) is matched by its CPE too.
+            cpe = triage.identifiers(part.id, part.version)["cpe"] \
+                if triage.data.identifiers.get(part.id, {}).get("cpe") else None
             parts[part.id] = Component(
                 type=ComponentType.LIBRARY, bom_ref=f"part:{part.id}", name=part.name,
                 version=part.version, supplier=OrganizationalEntity(name=part.supplier),
                 licenses=licences(part.licence), copyright=part.copyright or None,
-                purl=identifier, external_references=[
+                purl=identifier, cpe=cpe, external_references=[
                     *(ExternalReference(type=ExternalReferenceType.SOURCE_DISTRIBUTION,
                                         url=XsUri(name)) for name in part.source_files),
                     ExternalReference(type=ExternalReferenceType.WEBSITE,
                                       url=XsUri(part.homepage))],
                 properties=properties(("kind", part.kind.value), ("origin", part.origin),
-                                      ("note", part.note), ("licence-texts", listed(
+                                      ("compiled-from", listed(part.compiled)),
+                                      ("licence-texts", listed(
                                           text.path for text in part.texts))))
             made.components.add(parts[part.id])
     container = release_file(web_zip, "web zip")
@@ -334,7 +338,7 @@ def bill_of_materials(release: PartsList, triage: Triage, zip_file: str | Path,
     if set(hashes) != set(release.files):
         raise ReleaseError(f"{Path(zip_file).name} holds other files than the parts list: "
                            f"{', '.join(sorted(set(hashes) ^ set(release.files)))}")
-    analyses = analyse(release, triage)
+    analyses = analyse(release, triage, web)
     parts = {part_id: part_component(part, release, triage, analyses)
              for part_id, part in release.parts.items()}
     program = Component(type=ComponentType.APPLICATION, bom_ref=PROGRAM, name=PROGRAM,
@@ -364,7 +368,7 @@ def bill_of_materials(release: PartsList, triage: Triage, zip_file: str | Path,
     made.register_dependency(deb_component, deb_needs)
     shipped_in.append(deb_component)
     if web is not None and web_zip is not None:
-        shipped_in.append(web_components(made, web, web_zip, parts))
+        shipped_in.append(web_components(made, web, web_zip, parts, triage))
     shipped_in += [release_file(source, "corresponding source") for source in sources]
     made.components.update(shipped_in + deb_needs)
     made.register_dependency(program, shipped_in)
@@ -516,6 +520,7 @@ def release_of(bom: JsonObject, container_name: str) -> PartsList:
             homepage=homepage, offered=property_value(component, "offered"),
             note=property_value(component, "note"), source=source,
             source_version=source_version,
+            compiled=unlisted(property_value(component, "compiled-from")),
             source_files=sources if kind in (Kind.LIBRARY, Kind.EMSCRIPTEN) else [], texts=texts)
         if kind is Kind.QT:
             series = unlisted(property_value(component, "patch-series"))

@@ -70,6 +70,7 @@ class Part:
     source: str = ""        # Debian source package and version it comes in
     source_version: str = ""
     source_files: list[str] = field(default_factory=list)  # of a library's source package
+    compiled: list[str] = field(default_factory=list)  # its source files compiled into the web module
     texts: list[Text] = field(default_factory=list)
 
 

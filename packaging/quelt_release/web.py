@@ -25,6 +25,8 @@ from .model import (NOTICES_FILE, PROGRAM, PROGRAM_COPYRIGHT, PROGRAM_LICENCE,
 
 MODULE = "quelt-score.wasm"
 LTO_INPUT = "lto.tmp"
+# Every part of emscripten is named so.
+PART_PREFIX = "emscripten/"
 # Where Debian's emscripten keeps its system libraries: every other input of
 # the link is the program's own.
 EMSCRIPTEN_PREFIX = "/usr/share/emscripten/"
@@ -48,7 +50,33 @@ FOLDER_PARTS: tuple[tuple[str, str, str, str, str, str, str], ...] = (
     ("system/lib/", "emscripten", "emscripten's system libraries", "MIT OR NCSA",
      "LICENSE", "licenses/emscripten-LICENSE.txt", "MIT AND NCSA"),
 )
-LIBCXX_HEADERS = "system/lib/libcxx/include/"
+LIBCXX_HEADERS = "system/lib/libcxx/include"
+# Where a copy says its own version: (part, file, what precedes it). A part
+# without one is named by emscripten's version.
+VERSION_FILES = {"emscripten/musl": ("system/lib/libc/musl/VERSION", ""),
+                 "emscripten/libc++": ("system/lib/libcxx/include/__config",
+                                       "#  define _LIBCPP_VERSION ")}
+
+
+def copy_version(part_id: str, tree: Path, fallback: str) -> str:
+    """The upstream version of emscripten's copy of a part (musl's 1.2.5, libc++'s
+    18.1.0 from _LIBCPP_VERSION 180100), as its own files say."""
+    if part_id not in VERSION_FILES:
+        return fallback
+    path, prefix = VERSION_FILES[part_id]
+    try:
+        text = (tree / path).read_text(encoding="utf-8")
+    except FileNotFoundError:
+        raise ReleaseError(f"{part_id}: its version file {path} is not in the source") from None
+    found = re.search(re.escape(prefix) + r"(\S+)", text) if prefix else \
+        re.match(r"\s*(\S+)", text)
+    if not found:
+        raise ReleaseError(f"{part_id}: {path} says no version")
+    value = found.group(1)
+    if prefix and value.isdigit():
+        number = int(value)
+        value = f"{number // 10000}.{number // 100 % 100}.{number % 100}"
+    return value
 
 
 @dataclass(frozen=True)
@@ -203,7 +231,7 @@ def web_parts(site_files: Iterable[str], members: set[Member], headers: bool,
         source = source_file(member, emscripten.system_lib)
         sources.setdefault(folder_part(source)[1], []).append(source)
     if headers:
-        sources.setdefault("emscripten/libc++", []).append(LIBCXX_HEADERS + "*")
+        sources.setdefault("emscripten/libc++", []).append(LIBCXX_HEADERS)
     copyright_text = (emscripten.unpacked / "debian" / "copyright").read_text(encoding="utf-8")
     debian_text = Text(DEBIAN_COPYRIGHT, "LicenseRef-Debian-Copyright-Emscripten", (),
                        str(emscripten.unpacked / "debian" / "copyright"))
@@ -220,13 +248,15 @@ def web_parts(site_files: Iterable[str], members: set[Member], headers: bool,
                     else (holds.split(" WITH ")[0], holds.split(" WITH ")[1]),
                     str(emscripten.unpacked / origin))
         parts[part_id] = Part(
-            part_id, Kind.EMSCRIPTEN, name, emscripten.version, licence, "Debian",
+            part_id, Kind.EMSCRIPTEN, name, copy_version(part_id, emscripten.unpacked,
+                                                          emscripten.version),
+            licence, "Debian",
             f"Debian's emscripten {emscripten.version}, compiled into {MODULE}",
-            copyright=debian_copyright(copyright_text, (s.replace("*", "x.h")
-                                                         for s in sources[part_id])),
+            copyright=debian_copyright(copyright_text, (
+                f"{s}/x.h" if s == LIBCXX_HEADERS else s for s in sources[part_id])),
             homepage="https://emscripten.org/", source=emscripten.source,
             source_version=emscripten.version, source_files=list(emscripten.source_files),
-            note="from " + ", ".join(sources[part_id]), texts=[text, debian_text])
+            compiled=sources[part_id], texts=[text, debian_text])
     for path in site_files:
         held = tuple(sorted(parts)) if path == MODULE else (PROGRAM,)
         files[path] = Shipped(path, held, PROGRAM_LICENCE if path != MODULE else
@@ -274,10 +304,10 @@ def notices_text(release: PartsList) -> str:
     for part in release.ordered_parts():
         if part.kind is not Kind.EMSCRIPTEN:
             continue
-        lines += ["=" * 72, f"{part.name} (Debian's {part.source} {part.source_version})",
-                  "=" * 72, f"From:      {part.origin}", f"Licence:   {part.licence}",
+        lines += ["=" * 72, f"{part.name} {part.version}", "=" * 72,
+                  f"From:      {part.origin}", f"Licence:   {part.licence}",
                   f"Texts:     {', '.join(text.path for text in part.texts)}",
-                  f"Note:      {part.note}", "Copyright:",
+                  f"Compiled:  {', '.join(part.compiled)}", "Copyright:",
                   *[f"  {line}" for line in part.copyright.splitlines()], ""]
     return "\n".join(lines)
 

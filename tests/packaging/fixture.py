@@ -222,6 +222,8 @@ EMSCRIPTEN_SOURCE = {
                         "Files: system/lib/libcxx/*\nCopyright: LLVM contributors\n"
                         "License: Apache-2.0 with LLVM exception\n",
     "system/lib/libc/musl/COPYRIGHT": "musl's MIT text\n",
+    "system/lib/libc/musl/VERSION": "1.2.5\n",
+    "system/lib/libcxx/include/__config": "#  define _LIBCPP_VERSION 180100\n",
     "system/lib/libcxx/LICENSE.TXT": "LLVM's Apache-2.0 text with its exception\n",
     "system/lib/libc/musl/src/string/strlen.c": "size_t strlen(const char *s);\n",
 }

@@ -87,6 +87,9 @@ class Parts(unittest.TestCase):
         tree = self.work / "tree"
         for path, text in {"LICENSE": "MIT and NCSA", "debian/copyright": COPYRIGHT,
                            "system/lib/libc/musl/COPYRIGHT": "MIT",
+                           "system/lib/libc/musl/VERSION": "1.2.5\n",
+                           "system/lib/libcxx/include/__config":
+                               "#ifndef X\n#  define _LIBCPP_VERSION 180100\n",
                            "system/lib/libcxx/LICENSE.TXT": "Apache",
                            "system/lib/libc/musl/src/string/strlen.c": "",
                            "system/lib/libc/musl/src/linux/sbrk.c": "",
@@ -110,7 +113,11 @@ class Parts(unittest.TestCase):
         self.assertIs(musl.kind, Kind.EMSCRIPTEN)
         self.assertEqual((musl.licence, musl.copyright), ("MIT", "2005-2020 Rich Felker"))
         # emscripten's own sbrk.c stands in for musl's.
-        self.assertIn("system/lib/libc/sbrk.c", made.parts["emscripten"].note)
+        self.assertEqual(made.parts["emscripten"].compiled, ["system/lib/libc/sbrk.c"])
+        # Each copy by its own version where it says one, else emscripten's.
+        self.assertEqual([made.parts[p].version for p in ("emscripten/musl",
+                                                          "emscripten/libc++", "emscripten")],
+                         ["1.2.5", "18.1.0", "3.1.69+dfsg-3"])
         self.assertEqual(made.files[web.MODULE].licence, "(MIT OR NCSA) AND Apache-2.0 WITH "
                          "LLVM-exception AND MIT AND MIT")
         self.assertIn("licenses/musl-COPYRIGHT.txt", made.files)
@@ -120,6 +127,11 @@ class Parts(unittest.TestCase):
         made = self.parts({web.Member("libc.a", "strlen.o")})
         self.assertNotIn("emscripten/libc++", made.parts)
         self.assertNotIn("licenses/libcxx-LICENSE.txt", made.files)
+
+    def test_a_copy_without_its_version_is_refused(self):
+        (self.work / "tree/system/lib/libc/musl/VERSION").unlink()
+        with self.assertRaisesRegex(ReleaseError, "musl: its version file .* is not in"):
+            self.parts({web.Member("libc.a", "strlen.o")})
 
     def test_a_member_without_its_source_is_refused(self):
         with self.assertRaisesRegex(ReleaseError, "0 source files"):
