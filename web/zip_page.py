@@ -1,5 +1,6 @@
-"""Packs the assembled page's files into a zip, at its root, the same bytes
-from any clone: the files in one order, plain modes, one time (the
+"""Packs the assembled page's files, with its licence and notices, into a
+zip, at its root, the same bytes from any clone: the files in one order,
+plain modes, one time (the
 release's, SOURCE_DATE_EPOCH, where it names one).
 
     python3 web/zip_page.py SITE_DIR OUTPUT.zip
@@ -12,6 +13,11 @@ import zipfile
 from pathlib import Path
 
 from assemble_page import SITE_FILES
+
+# Beside the page, not loaded by it: the licence and notices of what the
+# module holds (written by quelt_release web-parts).
+LEGAL_FILES = ("LICENSE.txt", "THIRD-PARTY-NOTICES.txt")
+LICENCE_FOLDER = "licenses"
 
 
 def zip_time() -> tuple[int, int, int, int, int, int]:
@@ -29,7 +35,9 @@ def main(arguments: list[str]) -> None:
     when = zip_time()
     partial = output.with_name(output.name + ".part")
     with zipfile.ZipFile(partial, "w") as archive:
-        for name in sorted(SITE_FILES):
+        legal = [*LEGAL_FILES, *(path.relative_to(site).as_posix()
+                                 for path in (site / LICENCE_FOLDER).glob("*"))]
+        for name in sorted({*SITE_FILES, *legal}):
             entry = zipfile.ZipInfo(name, when)
             entry.compress_type = zipfile.ZIP_DEFLATED
             entry.create_system = 3

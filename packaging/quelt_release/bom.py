@@ -177,7 +177,7 @@ def pedigree(part: Part, release: PartsList, triage: Triage, analyses: Analyses
     if part.kind is Kind.QT:
         own = triage.record.patches()
         patches += [patch(OWN_PATCHES + name, own[name], resolving.get(name, ()))
-                    for name in release.qt.patches]
+                    for name in release.qt_build().patches]
     return Pedigree(patches=patches, notes=f"Built from Debian's source package "
                                            f"{tree.source_package} {tree.debian_version}, "
                                            "with Debian's patches" +
@@ -192,7 +192,7 @@ def part_component(part: Part, release: PartsList, triage: Triage, analyses: Ana
     facts.append(("licence-texts", listed(text.path for text in part.texts)))
     if part.kind is Kind.QT:
         # The order Qt's build applies our patches in, which the pedigree's set loses.
-        facts.append(("patch-series", listed(release.qt.patches)))
+        facts.append(("patch-series", listed(release.qt_build().patches)))
     identifier: PackageURL | None = None
     cpe = ""
     if part.kind is Kind.BUNDLED:
@@ -210,7 +210,7 @@ def part_component(part: Part, release: PartsList, triage: Triage, analyses: Ana
         if part.kind in (Kind.QT, Kind.LIBRARY) or triage.data.identifiers.get(part.id, {}).get(
                 "cpe"):
             cpe = triage.identifiers(part.id, part.version)["cpe"]
-    sources = release.qt.source_files if part.kind is Kind.QT else \
+    sources = release.qt_build().source_files if part.kind is Kind.QT else \
         part.source_files if part.kind is Kind.LIBRARY else []
     references = [ExternalReference(type=ExternalReferenceType.SOURCE_DISTRIBUTION,
                                     url=XsUri(name)) for name in sources]
@@ -252,10 +252,14 @@ def deb_dependencies(deb: str | Path, distro: str) -> list[Component]:
     return dependencies
 
 
-def zip_hashes(zip_file: str | Path) -> dict[str, str]:
-    """The SHA-256 of each file the zip holds, by its path inside the program's folder."""
+def zip_hashes(zip_file: str | Path, at_root: bool = False) -> dict[str, str]:
+    """The SHA-256 of each file the zip holds, by its path inside the program's folder
+    (or from the zip's root, AT_ROOT, as the web zip holds the page)."""
     try:
         with zipfile.ZipFile(zip_file) as archive:
+            if at_root:
+                return {name: sha256_of(archive.read(name)) for name in archive.namelist()
+                        if not name.endswith("/")}
             return {name.split("/", 1)[1]: sha256_of(archive.read(name))
                     for name in archive.namelist() if not name.endswith("/") and "/" in name}
     except (zipfile.BadZipFile, OSError) as error:
@@ -275,25 +279,66 @@ def vulnerability(flaw: Flaw, analysis: Analysis) -> Vulnerability:
         properties=properties(("listed-from", flaw.source)))
 
 
-def analyse(release: PartsList, triage: Triage) -> Analyses:
+def analyse(release: PartsList, triage: Triage, web: PartsList | None = None) -> Analyses:
     """Every listed flaw's analysis, each once (some read every compiled file)."""
     found: Analyses = {}
     for flaw in triage.data.flaws:
-        if flaw.part not in release.parts:
+        if flaw.part not in release.parts and (web is None or flaw.part not in web.parts):
             raise ReleaseError(f"{flaw.id}: its part {flaw.part} is not in the release")
         found[(flaw.id, flaw.part)] = triage.analysis(flaw)
     return found
 
 
+def web_components(made: Bom, web: PartsList, web_zip: str | Path,
+                   parts: dict[str, Component], triage: Triage) -> Component:
+    """The web zip, its files and the parts of emscripten its module holds."""
+    hashes = zip_hashes(web_zip, at_root=True)
+    if set(hashes) != set(web.files):
+        raise ReleaseError(f"{Path(web_zip).name} holds other files than its parts list: "
+                           f"{', '.join(sorted(set(hashes) ^ set(web.files)))}")
+    texts = web.texts()
+    for part in web.ordered_parts():
+        if part.id not in parts:
+            identifier = source_purl(part)
+            # A copy that is a release of its own (musl 1.2.5) is matched by its CPE too.
+            cpe = triage.identifiers(part.id, part.version)["cpe"] \
+                if triage.data.identifiers.get(part.id, {}).get("cpe") else None
+            parts[part.id] = Component(
+                type=ComponentType.LIBRARY, bom_ref=f"part:{part.id}", name=part.name,
+                version=part.version, supplier=OrganizationalEntity(name=part.supplier),
+                licenses=licences(part.licence), copyright=part.copyright or None,
+                purl=identifier, cpe=cpe, external_references=[
+                    *(ExternalReference(type=ExternalReferenceType.SOURCE_DISTRIBUTION,
+                                        url=XsUri(name)) for name in part.source_files),
+                    ExternalReference(type=ExternalReferenceType.WEBSITE,
+                                      url=XsUri(part.homepage))],
+                properties=properties(("kind", part.kind.value), ("origin", part.origin),
+                                      ("compiled-from", listed(part.compiled)),
+                                      ("licence-texts", listed(
+                                          text.path for text in part.texts))))
+            made.components.add(parts[part.id])
+    container = release_file(web_zip, "web zip")
+    for shipped in web.files.values():
+        entry = Component(type=ComponentType.FILE, bom_ref=f"web:{shipped.path}",
+                          name=shipped.path, hashes=[sha256_hash(hashes[shipped.path])],
+                          licenses=licences(shipped.licence), properties=properties(
+                              ("holds", listed(texts[shipped.path].holds)))
+                          if shipped.path in texts else None)
+        container.components.add(entry)
+        made.register_dependency(entry, [parts[part_id] for part_id in shipped.parts])
+    return container
+
+
 def bill_of_materials(release: PartsList, triage: Triage, zip_file: str | Path,
                       installer: str | Path, deb: str | Path, sources: Sequence[str | Path],
-                      epoch: int, distro: str) -> Bom:
+                      epoch: int, distro: str, web: PartsList | None = None,
+                      web_zip: str | Path | None = None) -> Bom:
     hashes = zip_hashes(zip_file)
     texts = release.texts()
     if set(hashes) != set(release.files):
         raise ReleaseError(f"{Path(zip_file).name} holds other files than the parts list: "
                            f"{', '.join(sorted(set(hashes) ^ set(release.files)))}")
-    analyses = analyse(release, triage)
+    analyses = analyse(release, triage, web)
     parts = {part_id: part_component(part, release, triage, analyses)
              for part_id, part in release.parts.items()}
     program = Component(type=ComponentType.APPLICATION, bom_ref=PROGRAM, name=PROGRAM,
@@ -322,6 +367,8 @@ def bill_of_materials(release: PartsList, triage: Triage, zip_file: str | Path,
     deb_needs = deb_dependencies(deb, distro)
     made.register_dependency(deb_component, deb_needs)
     shipped_in.append(deb_component)
+    if web is not None and web_zip is not None:
+        shipped_in.append(web_components(made, web, web_zip, parts, triage))
     shipped_in += [release_file(source, "corresponding source") for source in sources]
     made.components.update(shipped_in + deb_needs)
     made.register_dependency(program, shipped_in)
@@ -455,6 +502,8 @@ def release_of(bom: JsonObject, container_name: str) -> PartsList:
         if not ref.startswith("part:"):
             continue
         part_id = ref[len("part:"):]
+        if not any(part_id in shipped.parts for shipped in files.values()):
+            continue
         try:
             kind = Kind(property_value(component, "kind"))
         except ValueError:
@@ -471,7 +520,8 @@ def release_of(bom: JsonObject, container_name: str) -> PartsList:
             homepage=homepage, offered=property_value(component, "offered"),
             note=property_value(component, "note"), source=source,
             source_version=source_version,
-            source_files=sources if kind is Kind.LIBRARY else [], texts=texts)
+            compiled=unlisted(property_value(component, "compiled-from")),
+            source_files=sources if kind in (Kind.LIBRARY, Kind.EMSCRIPTEN) else [], texts=texts)
         if kind is Kind.QT:
             series = unlisted(property_value(component, "patch-series"))
             own = {url[len(OWN_PATCHES):] for url, _ in pedigree_patches(component)
@@ -480,7 +530,7 @@ def release_of(bom: JsonObject, container_name: str) -> PartsList:
                 raise ReleaseError(f"{ref}: the patches of its series ({', '.join(series)}) are "
                                    f"not those of its pedigree ({', '.join(sorted(own))})")
             qt = QtBuild(component.get("version", ""), source_version, source, sources, series)
-    if qt is None:
+    if qt is None and not container_name.endswith("-web.zip"):
         raise ReleaseError("the bill of materials names no Qt")
     return PartsList(bom["metadata"].get("component", {}).get("version", ""), qt, parts,
                      files).check()

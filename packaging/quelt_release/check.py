@@ -26,7 +26,7 @@ from pathlib import Path
 
 from cyclonedx.model import ExternalReferenceType
 
-from . import bom as bom_file, debian, notices, spdx
+from . import bom as bom_file, debian, notices, spdx, web
 from .errors import ReleaseError
 from .jsonfile import JsonObject
 from .model import NOTICES_FILE, Kind, Part, PartsList, sha256
@@ -48,6 +48,7 @@ class ReleaseFolder:
     qt_dsc: Path
     source: Path
     sums: Path
+    web: Path
 
 
 def one(folder: Path, pattern: str) -> Path:
@@ -66,7 +67,8 @@ def find(path: str | Path) -> ReleaseFolder:
         raise ReleaseError(f"{sums} is missing: ./scripts/release writes it")
     return ReleaseFolder(folder, one(folder, "*-windows-x64.zip"),
                          one(folder, "*-windows-x64-setup.exe"), one(folder, "*.cdx.json"),
-                         one(folder, "qt6-base_*.dsc"), one(folder, "*-source.tar.gz"), sums)
+                         one(folder, "qt6-base_*.dsc"), one(folder, "*-source.tar.gz"), sums,
+                         one(folder, "*-web.zip"))
 
 
 def tool(name: str, package: str) -> None:
@@ -285,8 +287,55 @@ def installed_files(folder: Path) -> dict[str, Path]:
             if not name.startswith(INSTALLER_OWN[0]) and name != INSTALLER_OWN[1]}
 
 
+def web_zip_files(web_zip: Path, into: Path) -> dict[str, Path]:
+    """The web zip unpacked into INTO: its files, by their paths from its root."""
+    try:
+        with zipfile.ZipFile(web_zip) as archive:
+            archive.extractall(into)
+    except (zipfile.BadZipFile, OSError) as error:
+        raise ReleaseError(f"{web_zip.name} is no zip that can be read: {error}") from None
+    return files_under(into)
+
+
+def web_problems(bom: JsonObject, release: ReleaseFolder, files: dict[str, Path],
+                 unpacked: dict[str, Path]) -> list[str]:
+    """The web zip's files, licence texts and notices against the bill of materials; the
+    source package of each part of emscripten beside the release, unpacked to its
+    version, and each licence text the file of that source it is copied from."""
+    problems = file_problems(bom, release.web.name, files)
+    try:
+        parts = bom_file.release_of(bom, release.web.name)
+    except ReleaseError as error:
+        return problems + [str(error)]
+    problems += licence_problems(parts)
+    notices_file = files.get(NOTICES_FILE)
+    if notices_file is None or notices_file.read_text(encoding="utf-8") != \
+            web.notices_text(parts):
+        problems.append(f"{release.web.name}: {NOTICES_FILE} is not the notices of the parts "
+                        "the bill of materials lists")
+    sources = web.text_sources()
+    for part in parts.ordered_parts():
+        if part.kind is not Kind.EMSCRIPTEN:
+            continue
+        dsc = source_dsc(part)
+        missing = [name for name in [dsc, *part.source_files]
+                   if not (release.folder / name).is_file()]
+        if missing or part.id not in unpacked:
+            problems.append(f"{part.id}: its source {', '.join(missing) or dsc} is not beside "
+                            "the release files")
+            continue
+        problems += unpacked_problems(unpacked[part.id], dsc, part.source, part.source_version)
+        for text in part.texts:
+            origin = unpacked[part.id] / sources.get(text.path, "?")
+            if text.path not in files or not origin.is_file() or \
+                    files[text.path].read_bytes() != origin.read_bytes():
+                problems.append(f"{release.web.name}: {text.path} is not {part.id}'s "
+                                f"{sources.get(text.path, 'licence text')} from its source")
+    return problems
+
+
 def verify(release: ReleaseFolder, bom: JsonObject, zipped_root: Path, installed_root: Path,
-           sources: dict[str, Path]) -> list[str]:
+           sources: dict[str, Path], web_root: Path) -> list[str]:
     """Every problem of the unpacked release, one line each."""
     zipped = files_under(zipped_root)
     installed = installed_files(installed_root)
@@ -306,6 +355,7 @@ def verify(release: ReleaseFolder, bom: JsonObject, zipped_root: Path, installed
     problems += qt_problems(parts, zipped_root, release.qt_dsc, sources[qt.id])
     problems += library_problems(parts, release.folder, sources)
     problems += flaw_problems(bom, patches_in(release.source), sources)
+    problems += web_problems(bom, release, files_under(web_root), sources)
     problems += sum_problems(release)
     return problems
 
@@ -327,22 +377,27 @@ def check(folder: str | Path) -> tuple[list[str], int]:
                                f"{(unpacked.stderr or unpacked.stdout).strip()[-300:]}")
         # Each part's Debian source package, unpacked: Qt's and each library's.
         parts = bom_file.release_of(bom, release.zip.name)
+        web_root = work / "web"
+        web_zip_files(release.web, web_root)
         dscs = {parts.one_part(Kind.QT).id: release.qt_dsc}
-        for part in parts.ordered_parts():
-            if part.kind is Kind.LIBRARY:
+        for part in [*parts.ordered_parts(),
+                     *bom_file.release_of(bom, release.web.name).ordered_parts()]:
+            if part.kind in (Kind.LIBRARY, Kind.EMSCRIPTEN):
                 dscs[part.id] = release.folder / source_dsc(part)
         sources: dict[str, Path] = {}
         failures = []
 
         (work / "sources").mkdir()
+        # Each source package once: emscripten's parts share one.
         for part_id, dsc in dscs.items():
-            sources[part_id] = work / "sources" / part_id
-            if not dsc.is_file():
+            sources[part_id] = work / "sources" / dsc.name
+            if not dsc.is_file() or sources[part_id].exists():
                 continue
             extracted = subprocess.run(["dpkg-source", "-x", str(dsc), str(sources[part_id])],
                                        capture_output=True, text=True)
             if extracted.returncode != 0:
                 failures.append(f"{dsc.name} does not unpack: "
                                 f"{extracted.stderr.strip()[-300:]}")
-        problems = failures + verify(release, bom, zipped_root, work / "installer", sources)
+        problems = failures + verify(release, bom, zipped_root, work / "installer", sources,
+                                     web_root)
         return problems, len(files_under(zipped_root))

@@ -7,10 +7,10 @@ from collections.abc import Callable, Sequence
 from pathlib import Path
 
 from . import (bom, candidates, check, cverecords, debian, installer, notices, texts,
-               trace, triage, updates)
+               trace, triage, updates, web)
 from .buildrecord import QtRecord, sources_list
 from .errors import ReleaseError
-from .model import PartsList
+from .model import Kind, PartsList
 
 # What a command returns: the exit status.
 Command = Callable[[argparse.Namespace], int]
@@ -38,14 +38,25 @@ def installer_licence_command(args: argparse.Namespace) -> int:
     return 0
 
 
+def web_parts_command(args: argparse.Namespace) -> int:
+    web.write(Path(args.site), Path(args.map), Path(args.why_extract),
+              web.emscripten_system(Path(args.emscripten_source),
+                                       Path(args.emscripten_files)), args.program_version,
+              Path(args.program_licence), args.site_file, Path(args.parts))
+    return 0
+
+
 def bom_command(args: argparse.Namespace) -> int:
     release = PartsList.load(args.parts)
-    flaws = triage.Triage(triage.load(), QtRecord(args.qt_prefix), set(release.files))
+    web_parts = PartsList.load(args.web_parts) if args.web_parts else None
+    flaws = triage.Triage(triage.load(), QtRecord(args.qt_prefix), set(release.files),
+                          web_compiled(web_parts))
     # The .deb is built on another Debian than the Windows files (the Debian 13
     # root): the release script says which.
     made = bom.bill_of_materials(release, flaws, args.zip, args.installer, args.deb,
                                  args.source, bom.source_date_epoch(),
-                                 args.deb_distro or bom.debian_release())
+                                 args.deb_distro or bom.debian_release(),
+                                 web_parts, args.web_zip)
     bom.write(made, args.output)
     return 0
 
@@ -66,15 +77,26 @@ def check_command(args: argparse.Namespace) -> int:
         print("\n".join(f"release files: {problem}" for problem in problems), file=sys.stderr)
         return 1
     print(f"release files: {count} files in the zip and the installer, each in the bill "
-          "of materials with its licence; the notices are those of its parts; the Qt "
+          "of materials with its licence, and the web zip's; the notices are those of its "
+          "parts; each licence text of the web zip is its source's; the Qt "
           "source unpacks and matches; every flaw is answered and every fix named is in "
           "the sources; SHA256SUMS holds")
     return 0
 
 
+def web_compiled(web_parts: PartsList | None) -> dict[str, list[str]] | None:
+    """Each part of emscripten the web module holds -> its sources compiled into it."""
+    if web_parts is None:
+        return None
+    return {part.id: part.compiled for part in web_parts.parts.values()
+            if part.kind is Kind.EMSCRIPTEN}
+
+
 def triage_command(args: argparse.Namespace) -> int:
     shipped = set(PartsList.load(args.parts).files) if args.parts else None
-    print(triage.report(triage.load(), QtRecord(args.qt_prefix), shipped))
+    web_parts = PartsList.load(args.web_parts) if args.web_parts else None
+    print(triage.report(triage.load(), QtRecord(args.qt_prefix), shipped,
+                        web_compiled(web_parts)))
     return 0
 
 
@@ -86,6 +108,7 @@ def records_command(args: argparse.Namespace) -> int:
         identities = cverecords.source_identities(data, sources_list(
             Path(args.sources).read_text(encoding="utf-8"), Path(args.sources)))
         identities += cverecords.debian_identities(data, debian.installed)
+        identities += cverecords.web_identities(data)
     lines, wrong = cverecords.report(args.cve_list, identities, data)
     print("\n".join(lines))
     return 1 if wrong else 0
@@ -164,10 +187,21 @@ def parser() -> argparse.ArgumentParser:
     for option in ("parts", "program-licence", "output"):
         made.add_argument(f"--{option}", required=True)
 
+    made = command("web-parts", web_parts_command, "the web zip's parts list, notices and "
+                   "licence texts, from the module's link")
+    for option in ("site", "map", "why-extract", "emscripten-source", "emscripten-files",
+                   "program-version",
+                   "program-licence", "parts"):
+        made.add_argument(f"--{option}", required=True)
+    made.add_argument("--site-file", action="append", default=[],
+                      help="a file of the page the zip ships")
+
     made = command("bom", bom_command, "the release's bill of materials, with the triage")
     for option in ("parts", "qt-prefix", "zip", "installer", "deb", "output"):
         made.add_argument(f"--{option}", required=True)
     made.add_argument("--source", action="append", default=[])
+    made.add_argument("--web-parts", help="the web zip's parts list (quelt_release web-parts)")
+    made.add_argument("--web-zip", help="the web zip")
     made.add_argument("--deb-distro", default="",
                       help="the Debian release the .deb is built on, as debian-12")
 
@@ -181,6 +215,8 @@ def parser() -> argparse.ArgumentParser:
     made.add_argument("--qt-prefix", required=True)
     made.add_argument("--parts", help="the parts list of the folder: only the binaries it "
                                       "ships count (without it, every binary built)")
+    made.add_argument("--web-parts", help="the web zip's parts list: without it, a claim on "
+                                          "a part of emscripten cannot be checked and fails")
 
     made = command("records", records_command,
                    "the CVE records the release's identifiers match")

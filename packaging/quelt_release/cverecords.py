@@ -26,12 +26,14 @@ from collections.abc import Callable
 from dataclasses import dataclass
 from pathlib import Path
 
-from . import bom as bom_file, triage
+from . import bom as bom_file, triage, web
 from .errors import ReleaseError
 from .jsonfile import JsonObject
 
 # Parts that are files of a Debian package the folder holds: debian/PACKAGE.
 DEBIAN_PART = "debian/"
+# The installed emscripten, whose copies of musl and LLVM the web module holds.
+EMSCRIPTEN_TREE = Path("/usr/share/emscripten")
 # A version as version_key orders it.
 VersionKey = tuple[tuple[int, int] | tuple[int, str], ...]
 
@@ -111,6 +113,22 @@ def source_identities(data: triage.Data, sources: dict[str, tuple[str, str]]) ->
         found.append(Identity(package, *fields))
     if not found:
         raise ReleaseError("the sources list names no part")
+    return found
+
+
+def web_identities(data: triage.Data, tree: Path = EMSCRIPTEN_TREE) -> list[Identity]:
+    """The CPE of each part of emscripten with a release of its own (musl), at the
+    version its copy in the installed emscripten (TREE) says: what the bill of
+    materials publishes for the web module, known without a release build."""
+    found = []
+    for part, ids in sorted(data.identifiers.items()):
+        if not part.startswith(web.PART_PREFIX) or not ids.get("cpe"):
+            continue
+        fields = cpe_fields(triage.part_identifiers(
+            data, part, web.copy_version(part, tree, ""))["cpe"])
+        if fields is None or not fields[2]:
+            raise ReleaseError(f"{part}: {ids['cpe']} at no version is no CPE 2.3 name")
+        found.append(Identity(part, *fields))
     return found
 
 

@@ -36,6 +36,7 @@ class Kind(enum.Enum):
     LIBRARY = "library"    # a library Qt is built against, from its own Debian source package
     BUNDLED = "bundled"    # a library that comes inside Qt's source
     DEBIAN = "debian"      # a Debian package's files, shipped as they are
+    EMSCRIPTEN = "emscripten"  # a part of Debian's emscripten compiled into the web module
 
 
 # A licence whose full text is another's: the GPL's text is one whether a
@@ -69,6 +70,7 @@ class Part:
     source: str = ""        # Debian source package and version it comes in
     source_version: str = ""
     source_files: list[str] = field(default_factory=list)  # of a library's source package
+    compiled: list[str] = field(default_factory=list)  # its source files compiled into the web module
     texts: list[Text] = field(default_factory=list)
 
 
@@ -92,9 +94,10 @@ class QtBuild:
 
 @dataclass
 class PartsList:
-    """The parts list: everything the Windows folder holds, part by part."""
+    """The parts list: everything the Windows folder (or the web zip, which bundles
+    no Qt) holds, part by part."""
     program_version: str
-    qt: QtBuild
+    qt: QtBuild | None
     parts: dict[str, Part]
     files: dict[str, Shipped]
 
@@ -111,6 +114,12 @@ class PartsList:
         if part is None:
             raise ReleaseError(f"the parts list names no single part of the kind {kind.value}")
         return part
+
+    def qt_build(self) -> QtBuild:
+        """The Qt the Windows folder bundles, which its parts list must name."""
+        if self.qt is None:
+            raise ReleaseError("the parts list names no Qt build")
+        return self.qt
 
     def ordered_parts(self) -> list[Part]:
         """The program, then Qt and the libraries it is built against, then the rest by id."""
@@ -145,7 +154,7 @@ class PartsList:
     def save(self, path: str | Path) -> None:
         jsonfile.write(path, {
             "program_version": self.program_version,
-            "qt": vars(self.qt),
+            "qt": vars(self.qt) if self.qt else None,
             "parts": {part_id: {**{k: v for k, v in vars(part).items() if k != "texts"},
                                 "kind": part.kind.value,
                                 "texts": [vars(t) | {"holds": list(t.holds)}
@@ -160,7 +169,7 @@ class PartsList:
         data = jsonfile.read(path, "the parts list", PARTS_MADE_BY)
         where = f"the parts list {path}"
         try:
-            qt = QtBuild(**jsonfile.field(data, "qt", dict, where))
+            qt = QtBuild(**data["qt"]) if data.get("qt") is not None else None
             parts: dict[str, Part] = {}
             entry: dict[str, Any]
             for part_id, entry in jsonfile.field(data, "parts", dict, where).items():

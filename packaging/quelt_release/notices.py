@@ -38,7 +38,7 @@ def freetype_credit(release: PartsList) -> list[str]:
 
 def header(release: PartsList) -> list[str]:
     qt = release.one_part(Kind.QT)
-    version = release.qt.version
+    version = release.qt_build().version
     dlls = ", ".join(path for path in holding(release, qt.id) if path.endswith(".dll"))
     lines = [
         f"{PROGRAM_NAME} {release.program_version}: third-party notices",
@@ -66,13 +66,13 @@ def header(release: PartsList) -> list[str]:
               for part in libraries],
             "",
         ]
-    if release.qt.patches:
+    if release.qt_build().patches:
         lines += [
             "Qt is modified: it was built from Debian's source with these patches",
             "applied, in this order (each patch's header names where it comes from and",
             "what it fixes or changes; all are in patches/qt6-base of",
             f"{PROGRAM}-{release.program_version}-source.tar.gz):",
-            *[f"  {name}" for name in release.qt.patches],
+            *[f"  {name}" for name in release.qt_build().patches],
             "",
         ]
     lines += [
@@ -83,7 +83,7 @@ def header(release: PartsList) -> list[str]:
         "    configure options (scripts/lib/windows-qt.sh), the patches",
         "    (patches/qt6-base), zlib's DLL build (cmake/zlib-windows) and the",
         "    MinGW-w64 tool-chain file (cmake/mingw-w64-x86_64.cmake);",
-        "  - " + ", ".join(release.qt.source_files) + ":",
+        "  - " + ", ".join(release.qt_build().source_files) + ":",
         f"    Debian's source package of the Qt that was built (Qt {version} with",
         "    Debian's patches), exactly as the build used it;",
     ]

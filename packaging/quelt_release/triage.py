@@ -11,7 +11,10 @@ way it is answered:
                              part's Debian source built
   "code": [PATH, ...]        not affected, the code not present: no recorded
                              binary may have been compiled from the paths
-                             (of the part's source: Qt's, or a library's)
+                             (of the part's source: Qt's, or a library's;
+                             for a part of emscripten, of emscripten's
+                             source: none of the files the web module's link
+                             traces into it may be, hold or be held by one)
   "feature": NAME            not affected, the code not present: the Qt
                              feature must be switched off in the record
   "fix": {"diff": PATH, "in": FOLDER}
@@ -274,9 +277,11 @@ def holds_lines(lines: list[str], wanted: list[str]) -> bool:
 class Triage:
     """The analysis of every listed flaw, checked against the Qt record."""
 
-    def __init__(self, data: Data, record: QtRecord, shipped: Collection[str] | None = None
-                 ) -> None:
+    def __init__(self, data: Data, record: QtRecord, shipped: Collection[str] | None = None,
+                 web: dict[str, list[str]] | None = None) -> None:
         self.data = data
+        # Each part of emscripten the web module holds -> its sources compiled into it.
+        self.web = web or {}
         self.record = record
         self._debian_series: dict[str, set[str]] = {}
         # The recorded binaries the release ships; all of them where not known.
@@ -319,6 +324,8 @@ class Triage:
                                         "built from.", debian_patch=tuple(names))
 
     def _code(self, flaw: Flaw, paths: list[str]) -> Analysis:
+        if flaw.part in self.web:
+            return self._web_code(flaw, paths, self.web[flaw.part])
         present = [f"{source} in {binary}" for path in paths
                    for source, binary in self.record.tree(flaw.part).compiled(path)[:1]]
         if present:
@@ -327,6 +334,20 @@ class Triage:
         return Analysis(State.NOT_AFFECTED, f"{', '.join(paths)}: compiled into no shipped "
                                             "binary, as the build's record of their sources "
                                             "shows.", Justification.CODE_NOT_PRESENT)
+
+    def _web_code(self, flaw: Flaw, paths: list[str], compiled: list[str]) -> Analysis:
+        """A part of emscripten: none of PATHS is, holds or is held by a source the
+        module's link traced into it."""
+        present = [source for source in compiled for path in paths
+                   if within_paths(source, [path]) or within_paths(path, [source])]
+        if not paths or present:
+            raise ReleaseError(f"{flaw.id}: said to be in code not shipped, but "
+                               f"{', '.join(present) or 'no path is named'}: the web module "
+                               "holds it")
+        return Analysis(State.NOT_AFFECTED, f"{', '.join(paths)}: not compiled into the web "
+                                            "module, whose link map traces its code to "
+                                            f"{', '.join(compiled)} alone.",
+                        Justification.CODE_NOT_PRESENT)
 
     def _feature(self, flaw: Flaw, name: str) -> Analysis:
         if self.record.feature(name) is not False:
@@ -439,10 +460,11 @@ def advisory_source(flaw_id: str) -> dict[str, str]:
     return {"name": "NVD", "url": f"https://nvd.nist.gov/vuln/detail/{flaw_id}"}
 
 
-def report(data: Data, record: QtRecord, shipped: Collection[str] | None = None) -> str:
+def report(data: Data, record: QtRecord, shipped: Collection[str] | None = None,
+           web: dict[str, list[str]] | None = None) -> str:
 
     """One line a flaw: its part, where it stands, why."""
-    triage = Triage(data, record, shipped)
+    triage = Triage(data, record, shipped, web)
     lines = []
     for flaw in sorted(data.flaws, key=lambda f: (f.part, f.id)):
         analysis = triage.analysis(flaw)

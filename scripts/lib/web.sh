@@ -4,7 +4,7 @@
 # after common.sh.
 
 # What building and trying the module needs on Debian 13.
-QUELT_WEB_PACKAGES=(emscripten nodejs cmake ninja-build python3)
+QUELT_WEB_PACKAGES=(emscripten nodejs cmake ninja-build python3 dpkg-dev)
 # The module and its JavaScript, gzip-compressed, may weigh this much at most.
 QUELT_WEB_MAX_GZIP_BYTES=$((15 * 1024))
 QUELT_WEB_DIR=$QUELT_ROOT/build/web
@@ -65,12 +65,60 @@ quelt_build_web() {
     # The page around the module, with the window's texts, the version and
     # the start-up table (computed by the module under Node.js).
     python3 "$QUELT_ROOT/web/assemble_page.py" "$QUELT_ROOT" "$QUELT_WEB_DIR"
+    quelt_web_notices "$build"
     local version
     version=$(sed -n 's/^project([^ ]* VERSION \([^ )]*\).*/\1/p' "$QUELT_ROOT/CMakeLists.txt")
     mkdir -p "$QUELT_WEB_ZIP_DIR"
     rm -f "$QUELT_WEB_ZIP_DIR"/*.zip
     python3 "$QUELT_ROOT/web/zip_page.py" "$QUELT_WEB_DIR" \
         "$QUELT_WEB_ZIP_DIR/quelt-pontszamitas-$version-web.zip"
+}
+
+# Debian's source package of the installed emscripten, downloaded once into
+# the cache (checked against the hashes of Debian's signed index by apt) and
+# unpacked into build/web-emscripten-source; prints the cache's folder.
+quelt_emscripten_source() {
+    local package version
+    package=$(dpkg-query -W -f='${source:Package}' emscripten)
+    version=$(dpkg-query -W -f='${source:Version}' emscripten)
+    local kept=$QUELT_CACHE/sources/${package}_$version
+    if [ ! -f "$kept/.complete" ]; then
+        rm -rf "$kept"
+        mkdir -p "$kept"
+        (cd "$kept" && apt-get source --download-only -q "$package=$version" >/dev/null) ||
+            { echo "Debian's source package $package $version did not download" >&2; return 1; }
+        touch "$kept/.complete"
+    fi
+    local unpacked=$QUELT_ROOT/build/web-emscripten-source
+    if [ ! -f "$unpacked/.complete" ]; then
+        rm -rf "$unpacked"
+        mkdir -p "$unpacked"
+        dpkg-source --no-check -x "$kept/${package}_${version#*:}.dsc" "$unpacked/tree" >/dev/null
+        touch "$unpacked/.complete"
+    fi
+    echo "$kept"
+}
+
+# The notices and licence texts of what the module holds, and its parts list
+# (build/web-parts.json), from the module's link in BUILD.
+quelt_web_notices() {
+    local build=$1
+    source "$QUELT_ROOT/scripts/lib/debian13.sh"
+    local kept
+    kept=$(quelt_emscripten_source)
+    local files=() name
+    for name in $(python3 -c 'import sys; sys.path.insert(0, sys.argv[1])
+from assemble_page import SITE_FILES; print(" ".join(SITE_FILES))' "$QUELT_ROOT/web"); do
+        files+=(--site-file "$name")
+    done
+    rm -rf "$QUELT_WEB_DIR/licenses"
+    quelt_release_tools web-parts --site "$QUELT_WEB_DIR" --map "$build/quelt-score.map" \
+        --why-extract "$build/quelt-score.why" \
+        --emscripten-source "$QUELT_ROOT/build/web-emscripten-source/tree" \
+        --emscripten-files "$kept" \
+        --program-version "$(sed -n 's/^project([^ ]* VERSION \([^ )]*\).*/\1/p' \
+            "$QUELT_ROOT/CMakeLists.txt")" \
+        --program-licence "$QUELT_ROOT/LICENSE" --parts "$QUELT_ROOT/build/web-parts.json" "${files[@]}"
 }
 
 # The web app's icons, drawn by the desktop's icon renderer built for this

@@ -26,7 +26,7 @@ import zipfile
 from pathlib import Path
 from unittest import mock
 
-from quelt_release import bom, check, debian, notices, texts, trace, triage
+from quelt_release import bom, check, debian, notices, texts, trace, triage, web
 from quelt_release.buildrecord import QtRecord
 from quelt_release.model import PROGRAM_COPYRIGHT
 
@@ -211,8 +211,49 @@ class Fixture(unittest.TestCase):
             write(self.work / "flaws.json", json.dumps(data))).flaws), self.record())
 
 
+# A made-up emscripten source: the licence texts the web zip copies, Debian's
+# copyright file, and the source of the one libc member the module holds.
+EMSCRIPTEN_SOURCE = {
+    "LICENSE": "emscripten's MIT and NCSA texts\n",
+    "debian/changelog": "emscripten (3.1.69+dfsg-3) unstable; urgency=medium\n",
+    "debian/copyright": "Files: *\nCopyright: 2010-2022 The Emscripten Authors\n"
+                        "License: Expat\n\nFiles: system/lib/libc/musl/*\n"
+                        "Copyright: 2005-2020 Rich Felker\nLicense: Expat\n\n"
+                        "Files: system/lib/libcxx/*\nCopyright: LLVM contributors\n"
+                        "License: Apache-2.0 with LLVM exception\n",
+    "system/lib/libc/musl/COPYRIGHT": "musl's MIT text\n",
+    "system/lib/libc/musl/VERSION": "1.2.5\n",
+    "system/lib/libcxx/include/__config": "#  define _LIBCPP_VERSION 180100\n",
+    "system/lib/libcxx/LICENSE.TXT": "LLVM's Apache-2.0 text with its exception\n",
+    "system/lib/libc/musl/src/string/strlen.c": "size_t strlen(const char *s);\n",
+}
+EMSCRIPTEN_FILES = ("emscripten_3.1.69+dfsg-3.dsc", "emscripten_3.1.69+dfsg.orig.tar.xz")
+
+
 class ReleaseFixture(Fixture):
     """The release folder as ./scripts/release makes it, already unpacked."""
+
+    def web_release(self, folder):
+        """The web zip, its parts list and emscripten's source beside them."""
+        self.emscripten_source = self.work / "emscripten-source"
+        for path, text in EMSCRIPTEN_SOURCE.items():
+            write(self.emscripten_source / path, text)
+        for name in EMSCRIPTEN_FILES:
+            write(folder / name, name)
+        emscripten = web.Emscripten("emscripten", "3.1.69+dfsg-3", self.emscripten_source,
+                                    self.emscripten_source / "system" / "lib",
+                                    EMSCRIPTEN_FILES)
+        self.web_root = self.work / "web"
+        write(self.web_root / "index.html", "<!doctype html>")
+        write(self.web_root / web.MODULE, "module")
+        made = web.web_parts(["index.html", web.MODULE], {web.Member("libc.a", "strlen.o")},
+                             True, emscripten, "1.0.0", self.licence)
+        web.write_folder(made, self.web_root)
+        with zipfile.ZipFile(folder / "quelt-pontszamitas-1.0.0-web.zip", "w") as archive:
+            for path in sorted(self.web_root.rglob("*")):
+                if path.is_file():
+                    archive.write(path, path.relative_to(self.web_root).as_posix())
+        return made
 
     def make_release(self, data=None):
         release = self.folder()
@@ -223,6 +264,7 @@ class ReleaseFixture(Fixture):
             for path in sorted(self.deploy.rglob("*")):
                 if path.is_file():
                     archive.write(path, f"{name}/{path.relative_to(self.deploy).as_posix()}")
+        self.web_parts = self.web_release(folder)
         write(folder / f"{name}-setup.exe", "installer")
         write(folder / "quelt-pontszamitas_1.0.0_amd64.deb", "deb")
         write(folder / "qt6-base_6.4.2+dfsg-10.dsc", "dsc")
@@ -248,7 +290,8 @@ class ReleaseFixture(Fixture):
                                      folder / "quelt-pontszamitas-1.0.0.cdx.json",
                                      folder / "qt6-base_6.4.2+dfsg-10.dsc",
                                      folder / "quelt-pontszamitas-1.0.0-source.tar.gz",
-                                     folder / "SHA256SUMS")
+                                     folder / "SHA256SUMS",
+                                     folder / "quelt-pontszamitas-1.0.0-web.zip")
         self.bom = self.bill(release, data)
         self.write_sums()
         return release
@@ -258,7 +301,8 @@ class ReleaseFixture(Fixture):
             document = bom.bill_of_materials(
                 release, self.triage(data), self.release.zip, self.release.installer,
                 self.release.folder / "quelt-pontszamitas_1.0.0_amd64.deb",
-                [self.release.qt_dsc, self.release.source], epoch, "debian-12")
+                [self.release.qt_dsc, self.release.source], epoch, "debian-12",
+                self.web_parts, self.release.web)
         bom.write(document, self.release.bom)
         return json.loads(self.release.bom.read_text(encoding="utf-8"))
 
@@ -270,7 +314,9 @@ class ReleaseFixture(Fixture):
     def verify(self):
         return check.verify(self.release, json.loads(self.release.bom.read_text()),
                             self.work / "zip-root", self.installed,
-                            {"qt6-base": self.qt_source, "libpng1.6": self.png_source})
+                            {"qt6-base": self.qt_source, "libpng1.6": self.png_source,
+                             **{part: self.emscripten_source for part in self.web_parts.parts}},
+                            self.web_root)
 
     def unzip(self):
         root = check.unzip(self.release.zip, self.work / "zip")

@@ -175,6 +175,35 @@ class CheckTest(ReleaseFixture):
              "of its pedigree \\(0001-zlib.patch\\)"),
             ("no Qt", edit_bom(lambda d: d["components"].remove(component(d, "part:qt6-base"))),
              "names no Qt"),
+            # The web zip, as unpacked, and emscripten's source beside it.
+            ("a web file changed after the bill of materials",
+             lambda: write(self.web_root / "quelt-score.wasm", "changed"),
+             "web.zip: quelt-score.wasm has another SHA-256"),
+            ("a web file the bill of materials lacks",
+             lambda: write(self.web_root / "extra.js", "x"),
+             "web.zip: the bill of materials lists other files: \\['extra.js'\\]"),
+            ("web notices other than the parts'",
+             lambda: write(self.web_root / "THIRD-PARTY-NOTICES.txt", "other"),
+             "web.zip: THIRD-PARTY-NOTICES.txt is not the notices"),
+            ("a licence text other than the source's",
+             lambda: write(self.web_root / "licenses/musl-COPYRIGHT.txt", "another text"),
+             "licenses/musl-COPYRIGHT.txt is not emscripten/musl's "
+             "system/lib/libc/musl/COPYRIGHT from its source"),
+            ("a web part's licence text not among its texts",
+             edit_bom(lambda d: prop(component(d, "part:emscripten/musl"),
+                                     "licence-texts").update(
+                 value="licenses/emscripten-debian-copyright.txt")),
+             "emscripten/musl: none of its shipped licence texts is the text of MIT"),
+            ("emscripten's source not beside the release",
+             lambda: (self.release.folder / "emscripten_3.1.69+dfsg.orig.tar.xz").unlink(),
+             "emscripten/musl: its source emscripten_3.1.69\\+dfsg.orig.tar.xz is not beside"),
+            ("emscripten's source of another version",
+             lambda: write(self.emscripten_source / "debian/changelog", "emscripten (4.0-1)\n"),
+             "the unpacked emscripten source is of another version than 3.1.69\\+dfsg-3"),
+            ("no web zip in the bill of materials",
+             edit_bom(lambda d: d["components"].remove(
+                 component(d, f"release:{self.release.web.name}"))),
+             "the bill of materials does not list quelt-pontszamitas-1.0.0-web.zip"),
         ]
         for name, breaks, message in cases:
             with self.subTest(name), self.fresh():
@@ -227,6 +256,7 @@ class CheckTest(ReleaseFixture):
             self.fake_tool("7z", f'for a; do case $a in -o*) cp -r "{self.installed}/." '
                                  f'"${{a#-o}}";; esac; done; exit {seven_zip_status}')
             self.fake_tool("dpkg-source", f'case $2 in *libpng*) from="{self.png_source}";; '
+                                          f'*emscripten*) from="{self.emscripten_source}";; '
                                           f'*) from="{self.qt_source}";; esac; cp -r "$from" "$3"; '
                                           f'echo unpacking failed >&2; exit {dpkg_source_status}')
 
@@ -239,6 +269,8 @@ class CheckTest(ReleaseFixture):
         self.assertEqual(problems, ["qt6-base_6.4.2+dfsg-10.dsc does not unpack: "
                                     "unpacking failed",
                                     "libpng1.6_1.6.48-1+deb13u6.dsc does not unpack: "
+                                    "unpacking failed",
+                                    "emscripten_3.1.69+dfsg-3.dsc does not unpack: "
                                     "unpacking failed"])
         tools(seven_zip_status=2)
         with self.assertRaisesRegex(ReleaseError, "7-Zip cannot unpack .*-setup.exe"):

@@ -222,7 +222,8 @@ class KeptRecordsTest(unittest.TestCase):
         data = triage.load()
         return cverecords.source_identities(data, sources_list(
             SOURCES.read_text(encoding="utf-8"), SOURCES)) + \
-            cverecords.debian_identities(data, debian.installed)
+            cverecords.debian_identities(data, debian.installed) + \
+            cverecords.web_identities(data)
 
     def test_every_part_with_a_cpe_is_looked_up(self):
         # The MinGW-w64 run-time too, at the version installed where the Windows files

@@ -108,6 +108,25 @@ class TriageTest(Fixture):
         with self.assertRaisesRegex(ReleaseError, "not from qt6-base alone"):
             made.analysis(triage.Flaw("CVE-19", "qt6-base", "t", triage.Way.MODULES, ["qtsvg"]))
 
+    def test_a_web_parts_code_claim_is_checked_against_the_modules_link(self):
+        compiled = {"emscripten/musl": ["system/lib/libc/musl/src/string/strlen.c"],
+                    "emscripten/libc++": ["system/lib/libcxx/include"]}
+        made = triage.Triage(self.triage().data, self.record(), None, compiled)
+        absent = made.analysis(triage.Flaw("CVE-30", "emscripten/musl", "t", triage.Way.CODE,
+                                           ["system/lib/libc/musl/src/locale/iconv.c"]))
+        self.assertEqual(absent.justification, triage.Justification.CODE_NOT_PRESENT)
+        self.assertIn("strlen.c alone", absent.detail)
+        cases = [
+            ("a folder that holds a compiled file", "emscripten/musl",
+             ["system/lib/libc/musl/src/string"], "string/strlen.c: the web module holds it"),
+            ("a header of a folder compiled in", "emscripten/libc++",
+             ["system/lib/libcxx/include/vector"], "include: the web module holds it"),
+            ("no path", "emscripten/musl", [], "no path is named"),
+        ]
+        for name, part, paths, message in cases:
+            with self.subTest(name), self.assertRaisesRegex(ReleaseError, message):
+                made.analysis(triage.Flaw("CVE-31", part, "t", triage.Way.CODE, paths))
+
     def test_only_the_binaries_shipped_count_where_the_folder_is_known(self):
         write(self.root / "built-from/bin/Qt6Test.dll.txt", "src/testlib/catch_p.h\n")
         write(self.root / "tree/src/testlib/catch_p.h", "std::ofstream out;\n")
