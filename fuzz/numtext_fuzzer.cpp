@@ -6,6 +6,7 @@
 #include "econverterror.h"
 #include "numtext.h"
 #include "score_table.h"
+#include "utf8.h"
 
 #include <cmath>
 #include <cstdint>
@@ -41,42 +42,6 @@ std::u16string Units(const uint8_t* Data, size_t Size)
     return Text;
 }
 
-// The UTF-8 bytes as UTF-16, an invalid byte as a replacement mark.
-std::u16string FromUtf8(const uint8_t* Data, size_t Size)
-{
-    std::u16string Text;
-    for (size_t I = 0; I < Size;) {
-        const uint8_t Lead = Data[I];
-        const size_t Length = Lead < 0x80         ? 1
-                              : (Lead >> 5) == 6  ? 2
-                              : (Lead >> 4) == 14 ? 3
-                              : (Lead >> 3) == 30 ? 4
-                                                  : 0;
-        char32_t Code = Length == 1   ? Lead
-                        : Length == 2 ? Lead & 0x1F
-                        : Length == 3 ? Lead & 0x0F
-                                      : Lead & 0x07;
-        bool Valid = Length > 0 && I + Length <= Size;
-        for (size_t K = 1; Valid && K < Length; ++K) {
-            Valid = (Data[I + K] & 0xC0) == 0x80;
-            Code = (Code << 6) | (Data[I + K] & 0x3F);
-        }
-        if (!Valid || (Code >= 0xD800 && Code <= 0xDFFF) || Code > 0x10FFFF) {
-            Text += u'\uFFFD';
-            ++I;
-            continue;
-        }
-        if (Code >= 0x10000) {
-            Text += static_cast<char16_t>(0xD800 + ((Code - 0x10000) >> 10));
-            Text += static_cast<char16_t>(0xDC00 + ((Code - 0x10000) & 0x3FF));
-        } else {
-            Text += static_cast<char16_t>(Code);
-        }
-        I += Length;
-    }
-    return Text;
-}
-
 const TNumberLocale English{};
 const TNumberLocale Hungarian{.DecimalPoint = u",", .GroupSeparator = u"\u00a0"};
 const TNumberLocale Arabic{.DecimalPoint = u"\u066b",
@@ -101,7 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     const TNumberLocale* const Locales[] = {&English, &Hungarian, &Arabic, &Swiss};
     const TNumberLocale& Locale = *Locales[(Choices >> 5) & 3];
     const std::u16string Text =
-        (Choices & 0x80) ? Units(Data + 1, Size - 1) : FromUtf8(Data + 1, Size - 1);
+        (Choices & 0x80)
+            ? Units(Data + 1, Size - 1)
+            : FromUtf8(std::string_view(reinterpret_cast<const char*>(Data) + 1, Size - 1));
 
     const TNumTextValue Read = ReadNumText(Text, Locale);
     const std::u16string Tidied = TidiedNumText(Text, -1, Locale);

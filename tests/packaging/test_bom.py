@@ -30,7 +30,7 @@ class BillOfMaterialsTest(ReleaseFixture):
                          "cpe:2.3:a:zlib:zlib:1.2.13:*:*:*:*:*:*:*")
         self.assertEqual(parts["part:qt6-base/zlib"]["purl"], "pkg:github/madler/zlib@v1.2.13")
         self.assertEqual(parts["part:qt6-base"]["cpe"], "cpe:2.3:a:qt:qt:6.4.2:*:*:*:*:*:*:*")
-        # packageurl-python writes the version's + as the purl specification asks.
+        # packageurl-python writes the version's + as %2B, as purls are written.
         self.assertEqual(parts["part:qt6-base"]["purl"],
                          "pkg:deb/debian/qt6-base@6.4.2%2Bdfsg-10?arch=source&distro=debian-13")
         self.assertEqual(bom.property_value(parts["part:qt6-base/zlib"], "bundled-in"),

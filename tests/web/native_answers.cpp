@@ -10,7 +10,9 @@
 #include "numtext.h"
 #include "numtext_cases.h"
 #include "score_table.h"
+#include "utf8.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -20,6 +22,7 @@
 #include <limits>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -139,36 +142,8 @@ std::vector<std::u16string> CorpusTexts(const std::filesystem::path& Folder)
     for (const std::filesystem::path& File : Files) {
         std::ifstream In(File, std::ios::binary);
         const std::string Bytes((std::istreambuf_iterator<char>(In)), {});
-        std::u16string Text;
-        for (size_t I = 1; I < Bytes.size();) {
-            const auto Byte = [&](size_t K) { return static_cast<unsigned char>(Bytes[K]); };
-            const unsigned char Lead = Byte(I);
-            const size_t Length = Lead < 0x80           ? 1
-                                  : (Lead >> 5) == 0x06 ? 2
-                                  : (Lead >> 4) == 0x0E ? 3
-                                  : (Lead >> 3) == 0x1E ? 4
-                                                        : 0;
-            const unsigned char LeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
-            char32_t Code = Lead & LeadBits[Length];
-            bool Valid = Length > 0 && I + Length <= Bytes.size();
-            for (size_t K = 1; Valid && K < Length; ++K) {
-                Valid = (Byte(I + K) & 0xC0) == 0x80;
-                Code = (Code << 6) | (Byte(I + K) & 0x3F);
-            }
-            if (!Valid || (Code >= 0xD800 && Code <= 0xDFFF) || Code > 0x10FFFF) {
-                Text += u'\uFFFD';
-                ++I;
-            } else {
-                if (Code >= 0x10000) {
-                    Text += static_cast<char16_t>(0xD800 + ((Code - 0x10000) >> 10));
-                    Text += static_cast<char16_t>(0xDC00 + ((Code - 0x10000) & 0x3FF));
-                } else {
-                    Text += static_cast<char16_t>(Code);
-                }
-                I += Length;
-            }
-        }
-        Texts.push_back(std::move(Text));
+        Texts.push_back(
+            FromUtf8(std::string_view(Bytes).substr(std::min<size_t>(1, Bytes.size()))));
     }
     return Texts;
 }
