@@ -52,14 +52,18 @@ FOLDER_PARTS: tuple[tuple[str, str, str, str, str, str, str], ...] = (
 )
 LIBCXX_HEADERS = "system/lib/libcxx/include"
 # Where a copy says its own version: (part, file, what precedes it). A part
-# without one is named by emscripten's version.
+# without one is named by emscripten's version. libc++abi and compiler-rt come
+# in the same import of LLVM as libc++ (emscripten's ChangeLog: all three at
+# LLVM 18.1.2 since 3.1.57) and say no version of their own, so libc++'s
+# stands for LLVM's; it carries no patch level (every 18.1.x says 180100).
+LLVM_VERSION = ("system/lib/libcxx/include/__config", "#  define _LIBCPP_VERSION ")
 VERSION_FILES = {"emscripten/musl": ("system/lib/libc/musl/VERSION", ""),
-                 "emscripten/libc++": ("system/lib/libcxx/include/__config",
-                                       "#  define _LIBCPP_VERSION ")}
+                 "emscripten/libc++": LLVM_VERSION, "emscripten/libc++abi": LLVM_VERSION,
+                 "emscripten/compiler-rt": LLVM_VERSION}
 
 
 def copy_version(part_id: str, tree: Path, fallback: str) -> str:
-    """The upstream version of emscripten's copy of a part (musl's 1.2.5, libc++'s
+    """The upstream version of emscripten's copy of a part (musl's 1.2.5, LLVM's
     18.1.0 from _LIBCPP_VERSION 180100), as its own files say."""
     if part_id not in VERSION_FILES:
         return fallback

@@ -9,7 +9,7 @@ import tempfile
 import unittest
 from pathlib import Path
 
-from quelt_release import cli, cverecords, debian, triage
+from quelt_release import cli, cverecords, debian, triage, web
 from quelt_release.buildrecord import sources_list
 from quelt_release.errors import ReleaseError
 from quelt_release.updates import SOURCES
@@ -248,6 +248,31 @@ class KeptRecordsTest(unittest.TestCase):
         self.assertEqual(status, 1)
         self.assertRegex(out.getvalue(), "UNANSWERED +CVE-2099-1 +debian/gcc-mingw-w64-x86-64-"
                                          f"posix-runtime +gcc {re.escape(gcc.version)}")
+
+    def test_the_command_looks_up_llvms_copies_at_the_version_emscripten_holds(self):
+        # libc++, libc++abi and compiler-rt are matched as LLVM, as the NVD names
+        # all of it, at the version of the installed emscripten's copy: a record
+        # whose range ends just after that version names each of them, one just
+        # before names none.
+        llvm = {i.part: i for i in self.identities() if (i.vendor, i.product) == ("llvm", "llvm")}
+        self.assertEqual(sorted(llvm), ["emscripten/compiler-rt", "emscripten/libc++",
+                                        "emscripten/libc++abi"])
+        version = web.copy_version("emscripten/libc++", cverecords.EMSCRIPTEN_TREE, "")
+        self.assertEqual({i.version for i in llvm.values()}, {version})
+        major, minor, patch = map(int, version.split("."))
+        with tempfile.TemporaryDirectory() as folder:
+            for name, end in (("CVE-2099-2", f"{major}.{minor}.{patch + 1}"),
+                              ("CVE-2099-3", version)):
+                write(Path(folder) / f"{name}.json", json.dumps(cve_record(name, cpe_matches=[
+                    {"vulnerable": True, "criteria": "cpe:2.3:a:llvm:llvm:*:*:*:*:*:*:*:*",
+                     "versionEndExcluding": end}])))
+            out = io.StringIO()
+            with contextlib.redirect_stdout(out):
+                status = cli.run(["records", "--cve-list", folder, "--sources", str(SOURCES)])
+        self.assertEqual(status, 1)
+        for part in llvm:
+            self.assertRegex(out.getvalue(), f"UNANSWERED +CVE-2099-2 +{re.escape(part)} ")
+        self.assertNotIn("CVE-2099-3", out.getvalue())
 
     def problems(self, data):
         lines, wrong = cverecords.report(KEPT, self.identities(), data)

@@ -128,6 +128,19 @@ class Parts(unittest.TestCase):
         self.assertNotIn("emscripten/libc++", made.parts)
         self.assertNotIn("licenses/libcxx-LICENSE.txt", made.files)
 
+    def test_each_llvm_copy_is_named_by_llvms_version(self):
+        # libc++abi and compiler-rt say no version of their own: they come with
+        # libc++ in one import of LLVM, whose version scanners match them by.
+        tree = self.work / "tree"
+        for part, version in (("emscripten/libc++", "18.1.0"), ("emscripten/libc++abi", "18.1.0"),
+                              ("emscripten/compiler-rt", "18.1.0"),
+                              ("emscripten", "3.1.69+dfsg-3")):
+            with self.subTest(part):
+                self.assertEqual(web.copy_version(part, tree, "3.1.69+dfsg-3"), version)
+        (tree / web.LLVM_VERSION[0]).unlink()
+        with self.assertRaisesRegex(ReleaseError, "compiler-rt: its version file"):
+            web.copy_version("emscripten/compiler-rt", tree, "3.1.69+dfsg-3")
+
     def test_a_copy_without_its_version_is_refused(self):
         (self.work / "tree/system/lib/libc/musl/VERSION").unlink()
         with self.assertRaisesRegex(ReleaseError, "musl: its version file .* is not in"):
