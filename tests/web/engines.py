@@ -347,10 +347,13 @@ class WebKit(Engine):
                     time.sleep(0.05)
             self._driver = webdriver.Remote(f"http://127.0.0.1:{port}", options=_Capabilities({
                 "browserName": "MiniBrowser", "pageLoadStrategy": "none",
-                # Without --automation the new session never comes.
+                # Without --automation the new session never comes. A key's
+                # scroll lands at once, as in Chromium: a key pressed during an
+                # animated scroll may be dropped, and the tests wait for where it lands.
                 "webkitgtk:browserOptions": {
                     "binary": MINIBROWSER,
-                    "args": ["--automation", *(["--dark-mode"] if self._dark else [])]}}))
+                    "args": ["--automation", "--enable-smooth-scrolling=false",
+                             *(["--dark-mode"] if self._dark else [])]}}))
         except Exception:
             self._stop_process()
             raise
