@@ -142,11 +142,13 @@ def start_chromium(language: str, profile: str, network_log: bool = False) -> we
 
 class Chromium(Engine):
     name = "Chromium"
+    # Whether the driver's "performance" log keeps every network event.
+    network_log = False
 
     def start(self, language: str) -> WebDriver:
         self._profile = tempfile.TemporaryDirectory()
         try:
-            self._driver = start_chromium(language, self._profile.name)
+            self._driver = start_chromium(language, self._profile.name, self.network_log)
         except Exception:
             self._profile.cleanup()
             raise

@@ -52,7 +52,8 @@ class _Handler(http.server.SimpleHTTPRequestHandler):
     missing: set[str] = set()
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                       ".mjs": "text/javascript", ".js": "text/javascript",
-                      ".wasm": "application/wasm", ".css": "text/css"}
+                      ".wasm": "application/wasm", ".css": "text/css",
+                      ".webmanifest": "application/manifest+json"}
 
     cold = True
     # The headers the page's _headers file names for every path.
