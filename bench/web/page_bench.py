@@ -1,12 +1,18 @@
-"""The web page's cold loads in Debian's headless Chromium, from a server on
-this machine with the cache off: the time from navigation to the frame that
-shows the table's first row, for the start-up address and for a link with
-other inputs, beside a static page with the same table written out (the
-page without its scripts), loaded alternately in one run; and the
+"""The web page's cold loads in a browser engine, from a server on this
+machine with the cache off: the time from navigation to the frame that shows
+the table's first row, for the start-up address and for a link with other
+inputs, beside a static page with the same table written out (the page
+without its scripts), loaded alternately in one run; and the
 gzip-compressed size of everything the page loads.
 
-    python3 bench/web/page_bench.py WEB_DIR [RUNS]
+In Chromium the first row's paint is its Element Timing. WebKit and Firefox
+have none: there the page is loaded in a same-origin frame whose parent looks
+at it on every animation frame, and the first frame in which the first row
+stands (and a link's table is no longer pending) is the time.
 
+    python3 bench/web/page_bench.py WEB_DIR [RUNS] [ENGINE]
+
+ENGINE is chromium (the default), webkit (under an X server) or firefox.
 Prints "name value" lines for ./scripts/bench.
 """
 
@@ -21,6 +27,10 @@ from pathlib import Path
 from typing import cast
 from urllib.parse import urlparse
 
+from selenium.common.exceptions import NoSuchWindowException
+from selenium.webdriver.common.by import By
+from selenium.webdriver.support.wait import WebDriverWait
+
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tests" / "web"))
 
 LINK = "#varak=-3&nehezseg=1&ellensegek=0&gral=1"
@@ -31,6 +41,38 @@ new PerformanceObserver((list) => {
     const entry = list.getEntries().find((e) => e.identifier === 'first-row');
     if (entry) done(entry.renderTime || entry.loadTime);
 }).observe({type: 'element', buffered: true});"""
+
+
+# The parent of the frame the page is timed in (an engine without Element
+# Timing): the page's policy allows its own scripts alone, so this is a file.
+FRAME_HOST = """<!DOCTYPE html>
+<html lang="hu"><head><meta charset="utf-8"><title>bench</title>
+<script src="bench-host.js"></script></head><body></body></html>
+"""
+FRAME_HOST_SCRIPT = """'use strict';
+// The time from the frame's navigation to the first animation frame in which
+// the page's first row stands and no pending look hides it.
+window.timeFirstRow = (address, done) => {
+  const frame = document.createElement('iframe');
+  frame.style.cssText = 'border: 0; width: 1280px; height: 800px';
+  const look = (now) => {
+    const page = frame.contentDocument;
+    const row = page && page.querySelector('#table tbody tr');
+    if (row && !page.documentElement.classList.contains('pending') &&
+        frame.contentWindow.location.href !== 'about:blank') {
+      done(performance.timeOrigin + now - frame.contentWindow.performance.timeOrigin);
+      return;
+    }
+    requestAnimationFrame(look);
+  };
+  frame.src = address;
+  document.body.replaceChildren(frame);
+  requestAnimationFrame(look);
+};
+"""
+
+# The time, in a frame, the first row of ADDRESS was in a frame.
+FIRST_ROW_IN_FRAME = "window.timeFirstRow(arguments[0], arguments[1]);"
 
 
 def static_page(page: str) -> str:
@@ -44,29 +86,57 @@ def static_page(page: str) -> str:
 def main(arguments: list[str]) -> None:
     web = Path(arguments[0])
     runs = int(arguments[1]) if len(arguments) > 1 else 11
+    engine_name = arguments[2] if len(arguments) > 2 else "chromium"
     with tempfile.TemporaryDirectory(dir=web.parent) as folder:
         served = Path(folder) / "web"
         shutil.copytree(web, served)
         page = (served / "index.html").read_text(encoding="utf-8")
         (served / "static.html").write_text(static_page(page), encoding="utf-8")
+        (served / "bench-host.html").write_text(FRAME_HOST, encoding="utf-8")
+        (served / "bench-host.js").write_text(FRAME_HOST_SCRIPT, encoding="utf-8")
         os.environ["QUELT_WEB_DIR"] = str(served)
-        from engines import start_chromium
+        from engines import engine_named
         from page_fixture import PageServer
 
         server = PageServer()
-        driver = start_chromium("hu-HU", str(Path(folder) / "profile"))
+        framed = engine_name != "chromium"
+        if framed:
+            # Every load cold: no service worker to answer from its cache (and
+            # the page's policy without frame-ancestors, for its frame).
+            server.leave_out("/sw.js")
+            server.allow_framing(True)
+        engine = engine_named(engine_name, 30)
+        driver = engine.start("hu-HU")
         try:
-            driver.execute_cdp_cmd("Network.enable", {})
-            driver.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})
+            if not framed:
+                engine.cdp("Network.enable", {})
+                engine.cdp("Network.setCacheDisabled", {"cacheDisabled": True})
             driver.set_script_timeout(30)
+            def until(condition: str) -> None:
+                WebDriverWait(driver, 30, poll_frequency=0.01,
+                              ignored_exceptions=[NoSuchWindowException]).until(
+                    lambda d: d.execute_script(condition))  # type: ignore[no-untyped-call]
+
             addresses = {"static": "static.html", "page": "", "link": LINK}
             times: dict[str, list[float]] = {name: [] for name in addresses}
             loaded: set[str] = set()
             for _ in range(runs):
                 for name, address in addresses.items():
                     driver.get("about:blank")
-                    driver.get(server.url + address)
-                    times[name].append(cast(float, driver.execute_async_script(FIRST_ROW_PAINTED)))
+                    if framed:
+                        # A load is not waited for (engines.py): the blank page
+                        # is (Firefox may still be on its way to it), then the
+                        # host's script.
+                        until("return location.href === 'about:blank'")
+                        driver.get(server.url + "bench-host.html")
+                        until("return typeof window.timeFirstRow === 'function'")
+                        times[name].append(cast(float, driver.execute_async_script(
+                            FIRST_ROW_IN_FRAME, server.url + address)))
+                        driver.switch_to.frame(driver.find_element(By.TAG_NAME, "iframe"))
+                    else:
+                        driver.get(server.url + address)
+                        times[name].append(
+                            cast(float, driver.execute_async_script(FIRST_ROW_PAINTED)))
                     if name != "static":
                         # Everything it asked for, once the page stands.
                         driver.execute_async_script(
@@ -78,11 +148,13 @@ def main(arguments: list[str]) -> None:
                             "'resource').map((e) => e.name)))")
                         loaded.update(urlparse(url).path.lstrip("/") or "index.html"
                                       for url in entries)
+                    driver.switch_to.default_content()
+            version = driver.capabilities.get("browserVersion", "?")
         finally:
-            driver.quit()
+            engine.stop()
             server.close()
         size = sum(len(gzip.compress((served / name).read_bytes(), 9)) for name in loaded)
-        print(f"chromium {driver.capabilities.get('browserVersion', '?')}")
+        print(f"{engine_name} {version}")
         for name, values in times.items():
             print(f"{name} {statistics.median(values):.1f}")
         print(f"files {' '.join(sorted(loaded))}")

@@ -65,6 +65,10 @@ class Engine:
     def reset(self) -> None:
         """Undoes what a test may have set (emulated media, preferences)."""
 
+    # The size of the frame the page is opened in, where the engine's window
+    # cannot be as small as a test needs; None for the window itself.
+    frame: tuple[int, int] | None = None
+
     def lacks(self, feature: str) -> str:
         return self.LACKS.get(feature, "")
 
@@ -142,11 +146,13 @@ def start_chromium(language: str, profile: str, network_log: bool = False) -> we
 
 class Chromium(Engine):
     name = "Chromium"
+    # Whether the driver's "performance" log keeps every network event.
+    network_log = False
 
     def start(self, language: str) -> WebDriver:
         self._profile = tempfile.TemporaryDirectory()
         try:
-            self._driver = start_chromium(language, self._profile.name)
+            self._driver = start_chromium(language, self._profile.name, self.network_log)
         except Exception:
             self._profile.cleanup()
             raise
@@ -225,7 +231,6 @@ class WebKit(Engine):
     LACKS = {
         "Chrome DevTools": NO_DEVTOOLS,
         "forced colours": "WebKitGTK has no forced-colours mode (nor has Safari)",
-        "phone's width": "GTK keeps a window at least about 447 pixels wide",
         "no-break space on the clipboard": "WebKitGTK's clipboard gives a pasted no-break "
         "space back as a plain space, and the page refuses \"1 234\" with a plain space "
         "whole (open)",
@@ -248,6 +253,21 @@ class WebKit(Engine):
 
     def reset(self) -> None:
         self.set_media()
+        self.frame = None
+
+    # GTK keeps a window at least about 447 pixels wide.
+    NARROWEST = 480
+
+    def viewport(self, width: int, height: int, scale: float, mobile: bool) -> tuple[int, int]:
+        # Narrower than GTK's narrowest window: a same-origin frame of that
+        # size in a wide window (the page's tests open the page in it). WebKit
+        # has no emulated device scale; its layout in CSS pixels is the same.
+        if width < self.NARROWEST:
+            self.driver.set_window_size(1280, max(800, height + 200))
+            self.frame = (width, height)
+            return (width, height)
+        self.frame = None
+        return super().viewport(width, height, scale, mobile)
 
     def opened(self) -> None:
         # MiniBrowser's dark mode may reach a page after it has loaded: the

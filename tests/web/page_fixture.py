@@ -52,17 +52,23 @@ class _Handler(http.server.SimpleHTTPRequestHandler):
     missing: set[str] = set()
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                       ".mjs": "text/javascript", ".js": "text/javascript",
-                      ".wasm": "application/wasm", ".css": "text/css"}
+                      ".wasm": "application/wasm", ".css": "text/css",
+                      ".webmanifest": "application/manifest+json"}
 
     cold = True
     # The headers the page's _headers file names for every path.
     site_headers: list[tuple[str, str]] = []
+    # Whether the page may be shown in a frame (WebKit's phone width).
+    framed = False
 
     def end_headers(self) -> None:
         # Every load as cold as the first: no test sees another's cache.
         if self.cold:
             self.send_header("Cache-Control", "no-store")
         for name, value in self.site_headers:
+            if self.framed and name == "Content-Security-Policy":
+                value = "; ".join(part for part in value.split("; ")
+                                  if not part.startswith("frame-ancestors"))
             self.send_header(name, value)
         super().end_headers()
 
@@ -117,6 +123,10 @@ class PageServer:
     def leave_out(self, path: str) -> None:
         """Answers every request for PATH with 404 until release_all."""
         _Handler.missing.add(path)
+
+    def allow_framing(self, framed: bool) -> None:
+        """Sends the page's policy without its frame-ancestors (FRAMED) or whole."""
+        _Handler.framed = framed
 
     def release_all(self) -> None:
         for gate in _Handler.held.values():
@@ -201,12 +211,27 @@ class PageTest(unittest.TestCase):
 
     def open(self, fragment: str = "", ready: bool = True) -> None:
         """Loads the page (with the address's FRAGMENT), cold, and waits until it works."""
+        frame = self.engine.frame if "_own_driver" not in self.__dict__ else None
+        self.server.allow_framing(frame is not None)
+        self.driver.switch_to.default_content()
         self.driver.get("about:blank")
         # A load is not waited for (see engines.py): without this, Firefox may
         # still be on its way to the blank page when the next one is asked for.
         self.wait(lambda: self.js("return location.href === 'about:blank'"), "the blank page")
         url = self.server.url + fragment
-        self.driver.get(url)
+        if frame is None:
+            self.driver.get(url)
+        else:
+            # A window narrower than the engine allows: the page in a frame of
+            # that size, a new frame each time (a frame given another
+            # fragment alone would not load the page again).
+            self.js("""const frame = document.createElement('iframe');
+                frame.style.cssText = `border: 0; display: block; width: ${arguments[1]}px;
+                                       height: ${arguments[2]}px`;
+                frame.src = arguments[0];
+                document.body.style.margin = '0';
+                document.body.append(frame);""", url, *frame)
+            self.driver.switch_to.frame(self.driver.find_element(By.TAG_NAME, "iframe"))
         # The page may write its address out whole: the part before the fragment tells.
         self.wait(lambda: self.js("return document.querySelector('.version') !== null && "
                                   "location.href.split('#')[0] === arguments[0]",
@@ -216,6 +241,9 @@ class PageTest(unittest.TestCase):
         # first paint does.
         self.wait(lambda: self.js("return [...document.querySelectorAll('link[rel=stylesheet]')]"
                                   ".every((link) => link.sheet !== null)"), "the page's style")
+        if frame is not None:
+            self.wait(lambda: self.js("return [innerWidth, innerHeight]") == list(frame),
+                      f"a frame of {frame[0]} × {frame[1]}")
         if "_own_driver" not in self.__dict__:
             self.engine.opened()
         if ready:

@@ -1,9 +1,9 @@
-"""The page as an installed web app in Debian's headless Chromium: its
-manifest and icons, its service worker, the page with no network, a new
-release reaching it, no request to another origin, and its
+"""The page as an installed web app, in each engine (QUELT_WEB_ENGINE): its
+manifest and icons, its service worker, the page with no network (its server
+stopped), a new release reaching it, no request to another origin, and its
 Content-Security-Policy refusing what is inline or from elsewhere.
 
-Each test has a Chromium of its own (a service worker outlives a page) and a
+Each test has a browser of its own (a service worker outlives a page) and a
 copy of the page's files, which a test may change as a new release would."""
 
 import json
@@ -16,11 +16,13 @@ import tempfile
 import unittest
 from pathlib import Path
 from typing import Any, cast
+from urllib.parse import urlsplit
 
 from selenium.webdriver.common.keys import Keys
 
-from page_fixture import (ENGINE, WEB_DIR, PageServer, PageTest, native_table, site_headers,
-                          start_chromium)
+from engines import Chromium, engine_named
+from page_fixture import DEADLINE_S, ENGINE, WEB_DIR, PageServer, PageTest, native_table, \
+    site_headers
 
 SOURCE = Path(os.environ.get("QUELT_WEB_SOURCE", Path(__file__).resolve().parents[2]))
 
@@ -36,10 +38,8 @@ def cache_name(site: Path) -> str:
     return found.group(1)
 
 
-@unittest.skipUnless(ENGINE == "chromium", "the installed page's tests are yet to be written "
-                     "over the engine layer (engines.py): Chromium alone for now")
 class InstalledPageTest(PageTest):
-    """A fresh Chromium and a fresh copy of the page for each test, served
+    """A fresh browser and a fresh copy of the page for each test, served
     with its headers; the service worker as a player's browser runs it."""
 
     NETWORK_LOG = False
@@ -60,9 +60,11 @@ class InstalledPageTest(PageTest):
         shutil.copytree(WEB_DIR, self.site)
         self.server = PageServer(site=self.site, headers=self.HEADERS)
         self.addCleanup(self.server.close)
-        self.driver = start_chromium(self.LANGUAGE, str(Path(folder.name) / "profile"),
-                                     network_log=self.NETWORK_LOG)
-        self.addCleanup(self.driver.quit)
+        self.engine = engine_named(ENGINE, DEADLINE_S)
+        if isinstance(self.engine, Chromium):
+            self.engine.network_log = self.NETWORK_LOG
+        self.engine.start(self.LANGUAGE)
+        self.addCleanup(self.engine.stop)
 
     def tearDown(self) -> None:
         pass
@@ -89,16 +91,36 @@ class InstalledPageTest(PageTest):
 
 class ManifestAndServiceWorkerTest(InstalledPageTest):
 
+    def manifest(self) -> dict[str, Any]:
+        """The manifest the page links to, as the page's origin serves it."""
+        text = self.run_async("""
+            const link = document.querySelector('link[rel=manifest]');
+            const response = await fetch(link.href);
+            return [response.headers.get('Content-Type'), await response.text()];""")
+        self.assertIsInstance(text, list, text)
+        self.assertEqual(text[0].split(";")[0], "application/manifest+json")
+        return cast(dict[str, Any], json.loads(text[1]))
+
+    def test_chromium_finds_it_installable(self) -> None:
+        # WebKit and Firefox do not read a manifest to install a page: only
+        # Chromium's own word can tell that nothing keeps it from being installed.
+        self.needs("Chrome DevTools")
+        self.open()
+        self.wait_until_controlled()
+        shown = self.cdp("Page.getAppManifest", {})
+        self.assertEqual(shown.get("errors"), [])
+        self.assertEqual(json.loads(shown["data"]), self.manifest())
+        self.assertEqual(self.cdp("Page.getInstallabilityErrors", {})["installabilityErrors"], [])
+
     def test_the_manifest_and_its_icons_make_it_installable(self) -> None:
         self.open()
         self.wait_until_controlled()
-        shown = self.cdp("Page.getAppManifest")
-        self.assertEqual(shown.get("errors"), [])
-        manifest = json.loads(shown["data"])
+        manifest = self.manifest()
         self.assertEqual(manifest["name"], "Quelt pontszámítás")
         self.assertEqual(manifest["name"], self.js("return document.title"))
-        # Chromium's own word: nothing keeps it from being installed.
-        self.assertEqual(self.cdp("Page.getInstallabilityErrors")["installabilityErrors"], [])
+        self.assertEqual(manifest["display"], "standalone")
+        self.assertEqual(urlsplit(manifest["start_url"]).netloc, "")
+        # An iPhone's home screen takes the touch icon, not the manifest's.
         icons = [(icon["src"], icon["sizes"], icon.get("purpose", "any"))
                  for icon in manifest["icons"]]
         touch = self.js("return document.querySelector('link[rel=apple-touch-icon]').href")
@@ -144,11 +166,8 @@ class ManifestAndServiceWorkerTest(InstalledPageTest):
         self.wait_until_controlled()
         expected = native_table(*START_UP)
         self.wait_for_table(expected, "the start-up table")
+        # No network at all: the server gone, and with it every file it sent.
         self.server.close()
-        self.cdp("Network.enable")
-        self.cdp("Network.emulateNetworkConditions", {
-            "offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
-        self.cdp("Network.clearBrowserCache")
         self.open("#varak=3&nehezseg=0&ellensegek=0&gral=1")
         # The table from the module, which came from the worker's cache.
         self.wait_for_table(native_table(3, 0, False, True), "the linked table offline")
@@ -181,14 +200,21 @@ class OriginTest(InstalledPageTest):
     NETWORK_LOG = True
 
     def requested(self, origin: str) -> list[str]:
-        """What the page's documents asked the network for (not the
-        browser's own pages, such as its new tab page)."""
-        return [event["params"]["request"]["url"]
+        """What the page asked the network for, as the page's own resource
+        timing has it (every engine), and in Chromium what its documents and
+        its worker asked for too (not the browser's own pages)."""
+        requested = cast(list[str], self.js(
+            "return performance.getEntriesByType('navigation')"
+            ".concat(performance.getEntriesByType('resource')).map((entry) => entry.name)"))
+        if isinstance(self.engine, Chromium):
+            requested += [
+                event["params"]["request"]["url"]
                 for event in (json.loads(entry["message"])["message"]
                               for entry in self.driver.get_log(  # type: ignore[no-untyped-call]
                                   "performance"))
                 if event["method"] == "Network.requestWillBeSent"
                 and event["params"].get("documentURL", "").startswith(origin + "/")]
+        return requested
 
     def test_no_request_leaves_the_pages_origin(self) -> None:
         self.open()
@@ -197,9 +223,10 @@ class OriginTest(InstalledPageTest):
         self.keys((Keys.CONTROL, "a"), "7")
         self.element("grail").click()
         self.wait_for_table(native_table(7, 4, True, False), "the table for 7 castles")
-        self.open()
         origin = self.server.url.rstrip("/")
         requested = self.requested(origin)
+        self.open()
+        requested += self.requested(origin)
         self.assertIn(f"{origin}/quelt-score.wasm", requested)
         self.assertEqual([url for url in requested if not url.startswith(origin + "/")], [])
 
