@@ -85,7 +85,8 @@ quelt_emscripten_source() {
     if [ ! -f "$kept/.complete" ]; then
         rm -rf "$kept"
         mkdir -p "$kept"
-        (cd "$kept" && apt-get source --download-only -q "$package=$version" >/dev/null) ||
+        (cd "$kept" && apt-get source --download-only -q "$package=$version" >/dev/null 2>&1) ||
+            quelt_apt_source_from_mirror "$kept" "$package=$version" ||
             { echo "Debian's source package $package $version did not download" >&2; return 1; }
         touch "$kept/.complete"
     fi
@@ -97,6 +98,30 @@ quelt_emscripten_source() {
         touch "$unpacked/.complete"
     fi
     echo "$kept"
+}
+
+# Downloads Debian's source package PACKAGE=VERSION into the folder INTO where
+# apt has no deb-src lines (as on most machines): with source lines of its own
+# for this Debian release, from the mirror apt uses, and lists of its own, so
+# that the system's apt is left as it is. INTO PACKAGE=VERSION.
+quelt_apt_source_from_mirror() {
+    local into=$1 wanted=$2 work mirror codename status=0
+    source "$QUELT_ROOT/scripts/lib/debian13.sh"
+    mirror=$(quelt_debian_mirror)
+    codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+    [ -n "$codename" ] || return 1
+    work=$(mktemp -d)
+    mkdir -p "$work/lists/partial"
+    printf 'deb-src %s %s main\ndeb-src %s %s-updates main\ndeb-src %s-security %s-security main\n' \
+        "${mirror%/}" "$codename" "${mirror%/}" "$codename" "${mirror%/}" "$codename" \
+        >"$work/sources.list"
+    local options=(-o "Dir::Etc::SourceList=$work/sources.list" -o "Dir::Etc::SourceParts=-"
+                   -o "Dir::State::Lists=$work/lists")
+    apt-get "${options[@]}" update -q >/dev/null 2>&1 &&
+        (cd "$into" && apt-get "${options[@]}" source --download-only -q "$wanted" >/dev/null) ||
+        status=1
+    rm -rf "$work"
+    return "$status"
 }
 
 # The notices and licence texts of what the module holds, and its parts list
