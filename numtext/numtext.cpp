@@ -184,6 +184,13 @@ std::optional<std::string> InCLocaleSpelling(std::u16string_view Text, const TNu
     return Ascii;
 }
 
+// Where thousands are set apart by a no-break space, people type a space, and
+// some clipboards turn the one into the other.
+bool GroupsWithSpaces(const TNumberLocale& Locale)
+{
+    return Locale.GroupSeparator == u"\u00a0" || Locale.GroupSeparator == u"\u202f";
+}
+
 // The locale's spelling of a number in the C locale's: ASCII digits, signs,
 // '.', 'e' and the letters of "inf" and "nan"; nothing when some part of the
 // text is none of the locale's number marks, or its digit groups are wrong.
@@ -198,8 +205,7 @@ public:
             Digit = Digits.substr(0, Size);
             Digits.remove_prefix(Digit.size());
         }
-        // Where thousands are set apart by a no-break space, people type a space.
-        FSpaceGroups = Locale.GroupSeparator == u"\u00a0" || Locale.GroupSeparator == u"\u202f";
+        FSpaceGroups = GroupsWithSpaces(Locale);
     }
 
     std::optional<std::string> ToAscii(std::u16string_view Text) const
@@ -498,7 +504,8 @@ bool IsNumText(std::u16string_view Text, const TNumberLocale& Locale)
 
 std::u16string PastedNumText(std::u16string_view Pasted, const TNumberLocale& Locale)
 {
-    return WithoutAll(Trimmed(Pasted), Locale.GroupSeparator);
+    std::u16string Text = WithoutAll(Trimmed(Pasted), Locale.GroupSeparator);
+    return GroupsWithSpaces(Locale) ? WithoutAll(Text, u" ") : Text;
 }
 
 TNumTextValue ReadNumText(std::u16string_view Text, const TNumberLocale& Locale)

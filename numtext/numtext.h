@@ -36,7 +36,8 @@ struct TNumberLocale
 bool IsNumText(std::u16string_view Text, const TNumberLocale& Locale);
 
 // A pasted text without what a copied number carries along: surrounding white
-// space and line breaks, and the locale's thousands separators.
+// space and line breaks, and the locale's thousands separators (and plain
+// spaces, where those are no-break spaces).
 std::u16string PastedNumText(std::u16string_view Pasted, const TNumberLocale& Locale);
 
 // What reading a text gives: its value, or the message that refuses it.

@@ -261,6 +261,7 @@ INSTANTIATE_TEST_SUITE_P(
         PasteCase{"TrailingLineBreak", "en_US", "25\n", "25"},
         PasteCase{"WindowsLineBreakAndTab", "en_US", "\t25\r\n", "25"},
         PasteCase{"HungarianNoBreakSpaceThousands", "hu_HU", QStringLiteral("1\u00a0000"), "1000"},
+        PasteCase{"HungarianPlainSpaceThousands", "hu_HU", "1 234 567", "1234567"},
         PasteCase{"FrenchNarrowNoBreakSpaceThousands", "fr_FR", QStringLiteral("-1\u202f000,5"),
                   "-1000,5"},
         PasteCase{"SwissApostropheThousands", "de_CH",

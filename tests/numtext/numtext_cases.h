@@ -183,6 +183,7 @@ inline const TextCase TidyCases[] = {
 inline const TextCase PasteCases[] = {
     TextCase{"SurroundingWhiteSpace", &English, u"\t 25\r\n", u"25"},
     TextCase{"NoBreakSpacesAroundAndBetween", &Hungarian, u"\u00a01\u00a0000\u3000", u"1000"},
+    TextCase{"SpacesForNoBreakSpaces", &Hungarian, u"1 234 567", u"1234567"},
     TextCase{"EnglishThousands", &English, u"1,000.5", u"1000.5"},
     TextCase{"SpaceInsideStays", &English, u"1 000", u"1 000"},
     TextCase{"OnlyWhiteSpace", &English, u" \n ", u""}};

@@ -231,9 +231,6 @@ class WebKit(Engine):
     LACKS = {
         "Chrome DevTools": NO_DEVTOOLS,
         "forced colours": "WebKitGTK has no forced-colours mode (nor has Safari)",
-        "no-break space on the clipboard": "WebKitGTK's clipboard gives a pasted no-break "
-        "space back as a plain space, and the page refuses \"1 234\" with a plain space "
-        "whole (open)",
     }
 
     _dark = False

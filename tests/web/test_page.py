@@ -258,7 +258,8 @@ class TypingTest(PageTest):
         ("a lone minus", "-", "-", "", 0),
     ]
     PASTED: list[tuple[str, str, str, str, int]] = [
-        ("grouped with spaces", " 1\u00a0234\n", "1234", "", 1234),
+        ("grouped with no-break spaces", " 1\u00a0234\n", "1234", "", 1234),
+        ("grouped with spaces", "12 345", "12345", "", 12345),
         ("a line break", "56\r\n", "56", "", 56),
         ("letters refused whole", "abc", "", "", 0),
         ("a dangling exponent", "1e", "1e", MESSAGE_1E, 0),
@@ -288,9 +289,6 @@ class TypingTest(PageTest):
         self.open()
         for name, pasted, text, message, count in self.PASTED:
             with self.subTest(name):
-                if "\u00a0" in pasted:
-                    # An open fault, not an excuse: docs/web.md.
-                    self.needs("no-break space on the clipboard")
                 self.type_into_castles("")
                 self.driver.execute_async_script(
                     "navigator.clipboard.writeText(arguments[0]).then(arguments[1])", pasted)
