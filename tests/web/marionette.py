@@ -1,11 +1,13 @@
 """Firefox driven through its own Marionette protocol, behind Selenium.
 
-Debian packages no geckodriver, and over puppeteer's WebDriver BiDi a Space
-on a focused check box does not tick it. Marionette speaks the WebDriver
+Debian packages no geckodriver. Marionette speaks the WebDriver
 commands themselves as JSON over TCP ("LENGTH:JSON" frames), so a small
 HTTP server that passes each WebDriver request on as its Marionette command
 lets Selenium's remote driver drive Firefox as it drives the others, and the
-tests stay one set for every engine.
+tests stay one set for every engine. Marionette also gives the page the
+window's focus after each load, as a player's page has when their keys reach
+it: without it (a BiDi client's start-up tab, whose address bar keeps the
+focus) Firefox does not tick a focused check box on Space (docs/web.md).
 """
 
 import http.server
