@@ -49,6 +49,10 @@ class Engine:
     def __init__(self, deadline_s: float) -> None:
         self.deadline_s = deadline_s
         self._driver: WebDriver | None = None
+        # Whether an accessibility layer that is off until asked for
+        # (Firefox's) is on from the start, as a screen reader has it; a
+        # load timed as most players have it leaves it off.
+        self.accessibility = True
 
     @property
     def driver(self) -> WebDriver:
@@ -407,11 +411,10 @@ const read = (accessible) => {
             description: accessible.description ?? "", attributes, children,
             states: Array.from({length: states.length}, (_, i) => states.item(i))};
 };
-const browser = service.getAccessibleFor(gBrowser.selectedBrowser);
-const document = browser?.firstChild;
-if (!document || service.getStringRole(document.role) !== "document")
+const page = service.getAccessibleFor(gBrowser.selectedBrowser)?.firstChild;
+if (!page || service.getStringRole(page.role) !== "document")
     return null;
-return {url: document.QueryInterface(Ci.nsIAccessibleDocument).URL, tree: read(document)};
+return {url: page.QueryInterface(Ci.nsIAccessibleDocument).URL, tree: read(page)};
 """
 
 
@@ -447,7 +450,8 @@ class FirefoxEngine(Engine):
         self._set: set[str] = set()
         # The accessibility service on from the start, as a screen reader
         # has it, so that each page's accessibles are made as it loads.
-        self._firefox.marionette.chrome_script(FIREFOX_ACCESSIBLE_PAGE)
+        if self.accessibility:
+            self._firefox.marionette.chrome_script(FIREFOX_ACCESSIBLE_PAGE)
         return self._driver
 
     def stop(self) -> None:
