@@ -68,10 +68,15 @@ function cellContent(cell, text) {
     const heard = document.createElement('span');
     heard.className = 'visually-hidden';
     heard.textContent = spoken.noRangeHeard;
-    cell.replaceChildren(seen, heard);
+    // A new cell in place of the old: Firefox makes a cell that gains a
+    // label while the table is hidden (a link's pending look) a plain text
+    // container, no longer a cell of its row.
+    const named = cell.cloneNode(false);
+    named.replaceChildren(seen, heard);
     // WebKit's AT-SPI reads a cell's text whole, the hidden "-" with it: the
     // cell's own name is what every engine gives a screen reader.
-    cell.setAttribute('aria-label', spoken.noRangeHeard);
+    named.setAttribute('aria-label', spoken.noRangeHeard);
+    cell.replaceWith(named);
   } else {
     cell.replaceChildren(text);
     cell.removeAttribute('aria-label');

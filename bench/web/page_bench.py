@@ -106,6 +106,8 @@ def main(arguments: list[str]) -> None:
             server.leave_out("/sw.js")
             server.allow_framing(True)
         engine = engine_named(engine_name, 30)
+        # Timed as most players load it: no screen reader's layer turned on.
+        engine.accessibility = False
         driver = engine.start("hu-HU")
         try:
             if not framed:

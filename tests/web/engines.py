@@ -7,7 +7,9 @@ WebDriver so that a test is written once:
 - webkit: WebKitGTK's MiniBrowser through WebKitWebDriver, under an X server
   (DISPLAY); its language is the driver's LANG.
 - firefox: headless Firefox ESR through its own Marionette protocol
-  (marionette.py); its schemes, forced colours and zoom are preferences.
+  (marionette.py); its schemes, forced colours and zoom are preferences,
+  and what screen readers get is its accessibility service's tree, read in
+  the browser's own context.
 
 Where an engine lacks something a test needs, lacks() names why, and the
 test says so when it is skipped; docs/web.md keeps the list.
@@ -23,7 +25,6 @@ from typing import Any, cast
 from marionette import Firefox
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
-from selenium.webdriver.common.by import By
 from selenium.webdriver.common.options import ArgOptions
 from selenium.webdriver.remote.webdriver import WebDriver
 
@@ -48,6 +49,10 @@ class Engine:
     def __init__(self, deadline_s: float) -> None:
         self.deadline_s = deadline_s
         self._driver: WebDriver | None = None
+        # Whether an accessibility layer that is off until asked for
+        # (Firefox's) is on from the start, as a screen reader has it; a
+        # load timed as most players have it leaves it off.
+        self.accessibility = True
 
     @property
     def driver(self) -> WebDriver:
@@ -84,17 +89,10 @@ class Engine:
     def field_description(self, role: str) -> tuple[str, bool]:
         raise NotImplementedError(f"{self.name} shows no descriptions to its tests")
 
-    def accessible_names(self, selector: str, role: str) -> list[str]:
-        """The names the engine gives screen readers for the elements of SELECTOR,
-        each of which must have ROLE; an element of another role fails."""
-        names = []
-        for element in self.driver.find_elements(By.CSS_SELECTOR, selector):
-            given = element.aria_role
-            if given != role:
-                raise AssertionError(f"{self.name} gives {selector} the role {given!r}, "
-                                     f"not {role!r}")
-            names.append(element.accessible_name)
-        return names
+    def accessible_names(self, role: str) -> list[str]:
+        """The names the engine's accessibility layer gives screen readers for
+        the page's elements of ROLE (ARIA's name for it), in document order."""
+        raise NotImplementedError(f"{self.name} shows no accessibility layer to its tests")
 
     def opened(self) -> None:
         """Called once a page has loaded, for what the engine does not keep across loads."""
@@ -281,7 +279,7 @@ class WebKit(Engine):
                    "table": "table", "region": "landmark", "columnheader": "column header",
                    "rowheader": "row header", "cell": "table cell", "status": "status"}
 
-    def accessible_names(self, selector: str, role: str) -> list[str]:
+    def accessible_names(self, role: str) -> list[str]:
         """What a screen reader (Orca) reads through AT-SPI: the names of the
         page's elements of ROLE, in document order; a cell's or a header's
         name is its text, as Orca reads it."""
@@ -385,13 +383,53 @@ class WebKit(Engine):
         self._stop_process()
 
 
+# The tab's page as Firefox's accessibility service gives it to screen
+# readers (its AT-SPI and UIA bridges read the same accessibles): each
+# accessible's role, name, description, object attributes and states, with
+# its children; the document's address, to tell the page from the one before.
+# The service is kept on the window: let go, it shuts down and the page's
+# tree is made anew on the next call.
+FIREFOX_ACCESSIBLE_PAGE = """
+const service = window.queltAccessibility ??= Cc["@mozilla.org/accessibilityService;1"]
+    .getService(Ci.nsIAccessibilityService);
+const read = (accessible) => {
+    const state = {}, extra = {};
+    accessible.getState(state, extra);
+    const states = service.getStringStates(state.value, extra.value);
+    const attributes = {};
+    for (const each = accessible.attributes.enumerate(); each.hasMoreElements();) {
+        const attribute = each.getNext().QueryInterface(Ci.nsIPropertyElement);
+        attributes[attribute.key] = attribute.value;
+    }
+    const children = [];
+    for (let child = accessible.firstChild; child; child = child.nextSibling)
+        children.push(read(child));
+    return {role: service.getStringRole(accessible.role), name: accessible.name ?? "",
+            description: accessible.description ?? "", attributes, children,
+            states: Array.from({length: states.length}, (_, i) => states.item(i))};
+};
+const page = service.getAccessibleFor(gBrowser.selectedBrowser)?.firstChild;
+if (!page || service.getStringRole(page.role) !== "document")
+    return null;
+return {url: page.QueryInterface(Ci.nsIAccessibleDocument).URL, tree: read(page)};
+"""
+
+
+def accessible_text(node: dict[str, Any]) -> str:
+    """A Firefox accessible's text: its text leaves' names, as they are read."""
+    if node["role"] == "text leaf":
+        return str(node["name"])
+    return "".join(accessible_text(child) for child in node["children"])
+
+
+def accessibles(node: dict[str, Any]) -> list[dict[str, Any]]:
+    """NODE and every accessible under it, in document order."""
+    return [node, *(found for child in node["children"] for found in accessibles(child))]
+
+
 class FirefoxEngine(Engine):
     name = "Firefox"
-    LACKS = {"Chrome DevTools": NO_DEVTOOLS,
-             "live regions in its accessibility layer": "Marionette reads roles and labels "
-             "alone, not a live region's politeness",
-             "descriptions in its accessibility layer": "Marionette reads roles and labels "
-             "alone, not a field's description or state"}
+    LACKS = {"Chrome DevTools": NO_DEVTOOLS}
 
     def start(self, language: str) -> WebDriver:
         # The language of the browser itself, as a player's Firefox in it
@@ -407,6 +445,10 @@ class FirefoxEngine(Engine):
             self._firefox.close()
             raise
         self._set: set[str] = set()
+        # The accessibility service on from the start, as a screen reader
+        # has it, so that each page's accessibles are made as it loads.
+        if self.accessibility:
+            self._firefox.marionette.chrome_script(FIREFOX_ACCESSIBLE_PAGE)
         return self._driver
 
     def stop(self) -> None:
@@ -456,6 +498,43 @@ class FirefoxEngine(Engine):
                                     int((2 * height - inner[1]) * scale))
         got = script(self.driver, "return [innerWidth, innerHeight]")
         return (int(got[0]), int(got[1]))
+
+    # Our names for roles, as Firefox's accessibility service names them.
+    ROLES = {"textbox": "entry", "combobox": "combobox", "checkbox": "checkbutton",
+             "table": "table", "region": "region", "columnheader": "columnheader",
+             "rowheader": "rowheader", "cell": "cell", "status": "status"}
+
+    def accessible_page(self) -> list[dict[str, Any]]:
+        """The accessibles of the page the tab shows, in document order, once
+        the accessibility service has the page's document and it is loaded
+        (the page's process sends them on a moment after its own changes)."""
+        end = time.monotonic() + self.deadline_s
+        while True:
+            page = self._firefox.marionette.chrome_script(FIREFOX_ACCESSIBLE_PAGE)
+            url = script(self.driver, "return location.href")
+            if page is not None and page["url"] == url and \
+                    "busy" not in page["tree"]["states"]:
+                return accessibles(page["tree"])
+            if time.monotonic() > end:
+                raise AssertionError(f"Firefox's accessibility service has no loaded document "
+                                     f"for {url} (it has {page and page['url']!r})")
+            time.sleep(0.05)
+
+    def accessible_names(self, role: str) -> list[str]:
+        """The names Firefox's accessibility service gives the page's
+        accessibles of ROLE; one with no name of its own is read by its text."""
+        return [node["name"] or accessible_text(node).strip() for node in self.accessible_page()
+                if node["role"] == self.ROLES[role]]
+
+    def field_description(self, role: str) -> tuple[str, bool]:
+        """The one field of ROLE's description and whether its state is invalid."""
+        (field,) = (node for node in self.accessible_page() if node["role"] == self.ROLES[role])
+        return (str(field["description"]), "invalid" in field["states"])
+
+    def live_regions(self) -> list[tuple[str, str]]:
+        """The page's live regions (each its own, not one inside one): (politeness, text)."""
+        return [(str(node["attributes"]["live"]), accessible_text(node).strip())
+                for node in self.accessible_page() if "live" in node["attributes"]]
 
     def clear_preferences(self, names: list[str]) -> None:
         for name in names:

@@ -3,18 +3,23 @@ reader reads it: the tables against the native build's, typing and pasting,
 links, the keyboard alone, the accessibility tree and axe-core's rules, a
 phone's width, dark and forced colours, 200 % zoom and print."""
 
+import functools
 import re
+import time
 import unittest
 import xml.etree.ElementTree as ElementTree
+from collections.abc import Callable
 from pathlib import Path
-from typing import Any, cast
+from typing import Any, TypeVar, cast
 
-from page_fixture import (NPM_DIR, TAB_ORDER, Inputs, PageTest, Table, native_table,
-                          native_tables)
+from page_fixture import (DEADLINE_S, NPM_DIR, TAB_ORDER, Inputs, PageTest, Table,
+                          native_table, native_tables)
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
 SOURCE = Path(__file__).resolve().parents[2]
+
+T = TypeVar("T")
 
 # The window's texts, as the desktop shows them.
 HEADERS = ["Elérhető pontszám", "Minimum (nap)", "Maximum (nap)"]
@@ -408,33 +413,46 @@ class HeardTest(PageTest):
     def value(node: dict[str, Any], key: str) -> Any:
         return node.get(key, {}).get("value")
 
-    # Where each role is on the page, for Firefox, whose names are read element
-    # by element (WebDriver's computed role and label); WebKit's come from AT-SPI.
-    ROLES = {"textbox": "input[type=text]", "combobox": "select",
-             "checkbox": "input[type=checkbox]", "table": "table", "region": "#grid",
-             "columnheader": "thead th", "rowheader": "tbody th", "cell": "tbody td"}
+    def heard(self, read: Callable[[], T], settled: Callable[[T], bool]) -> T:
+        """What READ gives from the engine's accessibility layer once SETTLED
+        holds for it, or at the deadline, for the test to assert: the layer
+        may follow the page a moment later (Firefox's page process sends its
+        accessibles on to the browser's)."""
+        end = time.monotonic() + DEADLINE_S
+        while True:
+            got = read()
+            if settled(got) or time.monotonic() > end:
+                return got
+            time.sleep(0.05)
 
     def named(self, role: str) -> list[str]:
         if self.engine.lacks("Chrome DevTools"):
-            return self.engine.accessible_names(self.ROLES[role], role)
+            return self.engine.accessible_names(role)
         return [self.value(node, "name") for node in self.tree()
                 if not node.get("ignored") and self.value(node, "role") == role]
 
     def test_names_and_roles_as_a_screen_reader_reads_them(self) -> None:
         self.open(NO_RANGE_LINK)
         table = native_table(*NO_RANGE_INPUTS)
-        self.assertEqual(self.named("textbox"), ["Várak száma:"])
-        self.assertEqual(self.named("combobox"), ["Játszott nehézségi fok:"])
-        self.assertEqual(self.named("checkbox"), ["Ellenségek legyőzése", "Grál kiásása"])
-        self.assertEqual(self.named("table"), ["Elérhető pontszámok"])
-        self.assertEqual(self.named("region"), ["Elérhető pontszámok"])
-        self.assertEqual(self.named("columnheader"), HEADERS)
-        self.assertEqual(self.named("rowheader"), [row[0] for row in table])
+        self.assertIn("-", [cell for row in table for cell in row], "a row without a day range")
         spoken = [["nincs" if cell == "-" else cell for cell in row[1:]] for row in table]
-        cells = self.named("cell")
-        self.assertEqual([cells[i:i + 2] for i in range(0, len(cells), 2)], spoken)
-        self.assertIn("nincs", cells)
-        self.assertNotIn("-", cells)
+        for role, expected in [
+                ("textbox", ["Várak száma:"]), ("combobox", ["Játszott nehézségi fok:"]),
+                ("checkbox", ["Ellenségek legyőzése", "Grál kiásása"]),
+                ("table", ["Elérhető pontszámok"]), ("region", ["Elérhető pontszámok"]),
+                ("columnheader", HEADERS), ("rowheader", [row[0] for row in table]),
+                ("cell", [cell for row in spoken for cell in row])]:
+            with self.subTest(role=role):
+                self.assertEqual(self.heard(functools.partial(self.named, role), expected.__eq__),
+                                 expected)
+
+    def description(self) -> tuple[str, bool]:
+        """The castle count's description and whether it is invalid, as heard."""
+        if self.engine.lacks("Chrome DevTools"):
+            return self.engine.field_description("textbox")
+        field = next(node for node in self.tree() if self.value(node, "role") == "textbox")
+        properties = {p["name"]: p["value"].get("value") for p in field.get("properties", [])}
+        return (str(self.value(field, "description")), properties.get("invalid") == "true")
 
     def test_the_message_is_heard_beside_the_field(self) -> None:
         self.open()
@@ -442,17 +460,8 @@ class HeardTest(PageTest):
         self.keys(SELECT_ALL, "1", "e")
         self.wait(lambda: self.message() == MESSAGE_1E, "the message")
         # The field's description and its invalid state, in the engine's own layer.
-        with self.subTest("in the accessibility layer"):
-            self.needs("descriptions in its accessibility layer")
-            if self.engine.lacks("Chrome DevTools"):
-                self.assertEqual(self.engine.field_description("textbox"), (MESSAGE_1E, True))
-            else:
-                field = next(node for node in self.tree()
-                             if self.value(node, "role") == "textbox")
-                self.assertEqual(self.value(field, "description"), MESSAGE_1E)
-                properties = {p["name"]: p["value"].get("value")
-                              for p in field.get("properties", [])}
-                self.assertEqual(properties.get("invalid"), "true")
+        self.assertEqual(self.heard(self.description, (MESSAGE_1E, True).__eq__),
+                         (MESSAGE_1E, True))
         # Heard as English, the language the desktop's message is in.
         live = self.js("""const e = document.getElementById('castles-error');
                           return [e.getAttribute('aria-live'), e.lang, e.textContent];""")
@@ -497,10 +506,8 @@ class HeardTest(PageTest):
                 self.assertGreaterEqual(at - last_input, 499, "heard before the input settled")
                 self.assertEqual(len([a for a in self.announcements() if a[0] > last_input]), 1)
         # In the engine's accessibility layer: a polite live region whose text is the row.
-        with self.subTest("in the accessibility layer"):
-            self.needs("live regions in its accessibility layer")
-            self.assertIn(("polite", heard_first_row(native_table(-5, 4, False, True))),
-                          self.live_regions())
+        region = ("polite", heard_first_row(native_table(-5, 4, False, True)))
+        self.assertIn(region, self.heard(self.live_regions, lambda found: region in found))
 
     def live_regions(self) -> list[tuple[str, str]]:
         if self.engine.lacks("Chrome DevTools"):
