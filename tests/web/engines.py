@@ -106,10 +106,27 @@ class Engine:
         """Makes the page's viewport WIDTH × HEIGHT CSS pixels, each SCALE device
         pixels (200 % zoom is a scale of 2); gives the viewport it got, as the
         page sees it once loaded."""
-        self.driver.set_window_size(width, height)
-        inner = script(self.driver, "return [innerWidth, innerHeight]")
+        inner = self.resize_window(width, height)
         # The window's frame and bars take their part: grow it by as much.
-        self.driver.set_window_size(2 * width - inner[0], 2 * height - inner[1])
+        return self.resize_window(2 * width - inner[0], 2 * height - inner[1])
+
+    def resize_window(self, width: int, height: int) -> tuple[int, int]:
+        """Makes the window WIDTH × HEIGHT; gives the page's viewport once the
+        page has seen the new size (on a busy machine it may see it later
+        than the window has it)."""
+        before = self.driver.get_window_size()
+        script(self.driver, """window.resizedForTest = false;
+            if (!window.watchedForTest) {
+                window.watchedForTest = true;
+                addEventListener('resize', () => { window.resizedForTest = true; });
+            }""")
+        self.driver.set_window_size(width, height)
+        if self.driver.get_window_size() != before:
+            end = time.monotonic() + self.deadline_s
+            while not script(self.driver, "return window.resizedForTest"):
+                if time.monotonic() > end:
+                    raise AssertionError(f"{self.name}'s page did not see its window resized")
+                time.sleep(0.05)
         got = script(self.driver, "return [innerWidth, innerHeight]")
         return (int(got[0]), int(got[1]))
 
@@ -568,12 +585,9 @@ class FirefoxEngine(Engine):
         # a window SCALE times as wide, zoomed as much, as a phone's screen is.
         self.zoom(scale)
         self._zoom = (scale, width)
-        self.driver.set_window_size(int(width * scale), int(height * scale))
-        inner = script(self.driver, "return [innerWidth, innerHeight]")
-        self.driver.set_window_size(int((2 * width - inner[0]) * scale),
-                                    int((2 * height - inner[1]) * scale))
-        got = script(self.driver, "return [innerWidth, innerHeight]")
-        return (int(got[0]), int(got[1]))
+        inner = self.resize_window(int(width * scale), int(height * scale))
+        return self.resize_window(int((2 * width - inner[0]) * scale),
+                                  int((2 * height - inner[1]) * scale))
 
     def clear_preferences(self, names: list[str]) -> None:
         for name in names:

@@ -693,6 +693,7 @@ class LookTest(PageTest):
                 self.engine.set_media(scheme, printed=True)
                 self.emulate(800, 600)
                 self.open(NO_RANGE_LINK)
+                # (Firefox prints in its light scheme whatever the system's.)
                 self.assertTrue(self.js("return matchMedia('print').matches"))
                 found = self.contrasts()
                 self.assertEqual({(e["color"], e["background"]) for e in found},
