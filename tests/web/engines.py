@@ -3,19 +3,22 @@ WebDriver so that a test is written once:
 
 - chromium: Debian's headless Chromium through chromium-driver; Chrome
   DevTools for what WebDriver has no command for (emulated media and
-  devices, the accessibility tree, permissions).
+  devices, script switched off, the accessibility tree, permissions).
 - webkit: WebKitGTK's MiniBrowser through WebKitWebDriver, under an X server
-  (DISPLAY); its language is the driver's LANG.
+  (DISPLAY); its language is the driver's LANG, its settings (dark, script
+  switched off) its options, its clipboard the X server's.
 - firefox: headless Firefox ESR through its own Marionette protocol
-  (marionette.py); its schemes, forced colours and zoom are preferences,
-  and what screen readers get is its accessibility service's tree, read in
-  the browser's own context.
+  (marionette.py); its schemes, forced colours, zoom, script and
+  WebAssembly are preferences, print media and the clipboard its own, and
+  what screen readers get is its accessibility service's tree, read in the
+  browser's own context.
 
 Where an engine lacks something a test needs, lacks() names why, and the
 test says so when it is skipped; docs/web.md keeps the list.
 """
 
 import os
+import shutil
 import socket
 import subprocess
 import tempfile
@@ -101,15 +104,42 @@ class Engine:
         """Makes the page's viewport WIDTH × HEIGHT CSS pixels, each SCALE device
         pixels (200 % zoom is a scale of 2); gives the viewport it got, as the
         page sees it once loaded."""
-        self.driver.set_window_size(width, height)
-        inner = script(self.driver, "return [innerWidth, innerHeight]")
+        inner = self.resize_window(width, height)
         # The window's frame and bars take their part: grow it by as much.
-        self.driver.set_window_size(2 * width - inner[0], 2 * height - inner[1])
+        return self.resize_window(2 * width - inner[0], 2 * height - inner[1])
+
+    def resize_window(self, width: int, height: int) -> tuple[int, int]:
+        """Makes the window WIDTH × HEIGHT; gives the page's viewport once the
+        page has seen the new size (on a busy machine it may see it later
+        than the window has it)."""
+        before = self.driver.get_window_size()
+        script(self.driver, """window.resizedForTest = false;
+            if (!window.watchedForTest) {
+                window.watchedForTest = true;
+                addEventListener('resize', () => { window.resizedForTest = true; });
+            }""")
+        self.driver.set_window_size(width, height)
+        if self.driver.get_window_size() != before:
+            end = time.monotonic() + self.deadline_s
+            while not script(self.driver, "return window.resizedForTest"):
+                if time.monotonic() > end:
+                    raise AssertionError(f"{self.name}'s page did not see its window resized")
+                time.sleep(0.05)
         got = script(self.driver, "return [innerWidth, innerHeight]")
         return (int(got[0]), int(got[1]))
 
-    def set_media(self, scheme: str = "", forced: bool = False) -> None:
-        """The system's colour SCHEME ("light", "dark", "" as it is) and forced colours."""
+    def set_media(self, scheme: str = "", forced: bool = False, printed: bool = False) -> None:
+        """The system's colour SCHEME ("light", "dark", "" as it is), forced
+        colours, and the page PRINTED (print media) rather than on a screen."""
+        raise NotImplementedError
+
+    def set_scripts(self, javascript: bool = True, webassembly: bool = True) -> None:
+        """JavaScript or WebAssembly switched off, as a player's browser may
+        have them, for the loads that follow; reset() switches both on."""
+        raise NotImplementedError
+
+    def clipboard(self) -> tuple[str, str]:
+        """The clipboard's plain text and HTML, as another program pastes them."""
         raise NotImplementedError
 
 
@@ -171,12 +201,41 @@ class Chromium(Engine):
         self.cdp("Network.setBypassServiceWorker", {"bypass": True})
         self.cdp("Emulation.clearDeviceMetricsOverride", {})
         self.cdp("Emulation.setEmulatedMedia", {"media": "", "features": []})
+        self.set_scripts()
 
-    def set_media(self, scheme: str = "", forced: bool = False) -> None:
+    def set_media(self, scheme: str = "", forced: bool = False, printed: bool = False) -> None:
         features = [{"name": "prefers-color-scheme", "value": scheme}] if scheme else []
         if forced:
             features.append({"name": "forced-colors", "value": "active"})
-        self.cdp("Emulation.setEmulatedMedia", {"media": "", "features": features})
+        self.cdp("Emulation.setEmulatedMedia",
+                 {"media": "print" if printed else "", "features": features})
+
+    _no_webassembly: str | None = None
+
+    def set_scripts(self, javascript: bool = True, webassembly: bool = True) -> None:
+        self.cdp("Emulation.setScriptExecutionDisabled", {"value": not javascript})
+        if self._no_webassembly is not None:
+            self.cdp("Page.removeScriptToEvaluateOnNewDocument",
+                     {"identifier": self._no_webassembly})
+            self._no_webassembly = None
+        if not webassembly:
+            # Chromium has no switch for it: the global taken away before
+            # any of the page's scripts runs, as a browser without it has none.
+            self._no_webassembly = str(self.cdp("Page.addScriptToEvaluateOnNewDocument", {
+                "source": "delete globalThis.WebAssembly;"})["identifier"])
+
+    def clipboard(self) -> tuple[str, str]:
+        # Headless Chromium's clipboard is its own: read through the page,
+        # whose origin grant_clipboard lets read it.
+        found = self.driver.execute_async_script("""const done = arguments[0];
+            navigator.clipboard.read().then(async (items) => {
+                const item = items[0];
+                const text = await (await item.getType('text/plain')).text();
+                const html = item.types.includes('text/html')
+                    ? await (await item.getType('text/html')).text() : '';
+                done([text, html]);
+            });""")
+        return (str(found[0]), str(found[1]))
 
     def viewport(self, width: int, height: int, scale: float, mobile: bool) -> tuple[int, int]:
         self.cdp("Emulation.setDeviceMetricsOverride", {
@@ -188,8 +247,8 @@ class Chromium(Engine):
             "origin": origin, "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
 
 
-NO_DEVTOOLS = ("Chrome DevTools is Chromium's own (script switched off, WebAssembly taken "
-               "away, the accessibility tree, emulated devices and media)")
+NO_DEVTOOLS = ("Chrome DevTools is Chromium's own (the full accessibility tree, the "
+               "installability verdict)")
 
 
 class _Capabilities(ArgOptions):
@@ -229,26 +288,57 @@ class WebKit(Engine):
     LACKS = {
         "Chrome DevTools": NO_DEVTOOLS,
         "forced colours": "WebKitGTK has no forced-colours mode (nor has Safari)",
+        "print media": "WebKitGTK has no setting or WebDriver command that lays a page out "
+        "for print",
+        "WebAssembly switched off": "WebKitGTK has no setting for it (Safari's Lockdown Mode "
+        "has none; WebKitGTK has no Lockdown Mode), and its web process does not take "
+        "JavaScriptCore's JSC_useWebAssembly=false",
     }
 
+    # MiniBrowser's settings, each taken when it starts.
     _dark = False
+    _javascript = True
 
     def start(self, language: str) -> WebDriver:
         self._language = language
         return self._start()
 
-    def set_media(self, scheme: str = "", forced: bool = False) -> None:
-        if forced:
-            raise RuntimeError(self.LACKS["forced colours"])
-        # MiniBrowser takes its scheme when it starts: a new session for another.
-        if (scheme == "dark") != self._dark:
+    def _settings(self, dark: bool, javascript: bool) -> None:
+        # A new session for other settings.
+        if (dark, javascript) != (self._dark, self._javascript):
             self.stop()
-            self._dark = scheme == "dark"
+            self._dark, self._javascript = dark, javascript
             self._start()
 
+    def set_media(self, scheme: str = "", forced: bool = False, printed: bool = False) -> None:
+        if forced:
+            raise RuntimeError(self.LACKS["forced colours"])
+        if printed:
+            raise RuntimeError(self.LACKS["print media"])
+        self._settings(scheme == "dark", self._javascript)
+
+    def set_scripts(self, javascript: bool = True, webassembly: bool = True) -> None:
+        if not webassembly:
+            raise RuntimeError(self.LACKS["WebAssembly switched off"])
+        self._settings(self._dark, javascript)
+
     def reset(self) -> None:
-        self.set_media()
+        self._settings(False, True)
         self.frame = None
+
+    def clipboard(self) -> tuple[str, str]:
+        # The X server's clipboard, as any other program there pastes it. The
+        # text as UTF8_STRING: GTK gives its text/plain targets CRLF line
+        # ends (the bare one ASCII with escapes), as the MIME type has them.
+        xclip = shutil.which("xclip")
+        if xclip is None:
+            raise RuntimeError("WebKit's clipboard is read with xclip, which is not installed")
+        found = []
+        for target in ["UTF8_STRING", "text/html"]:
+            read = subprocess.run([xclip, "-o", "-selection", "clipboard", "-t", target],
+                                  capture_output=True, timeout=self.deadline_s)
+            found.append(read.stdout.decode() if read.returncode == 0 else "")
+        return (found[0], found[1])
 
     # GTK keeps a window at least about 447 pixels wide.
     NARROWEST = 480
@@ -368,7 +458,8 @@ class WebKit(Engine):
                 "webkitgtk:browserOptions": {
                     "binary": MINIBROWSER,
                     "args": ["--automation", "--enable-smooth-scrolling=false",
-                             *(["--dark-mode"] if self._dark else [])]}}))
+                             *(["--dark-mode"] if self._dark else []),
+                             *([] if self._javascript else ["--enable-javascript=false"])]}}))
         except Exception:
             self._stop_process()
             raise
@@ -459,7 +550,9 @@ class FirefoxEngine(Engine):
         self._firefox.set_preference(name, value)
         self._set.add(name)
 
-    def set_media(self, scheme: str = "", forced: bool = False) -> None:
+    def set_media(self, scheme: str = "", forced: bool = False, printed: bool = False) -> None:
+        self._printed = printed
+        self._medium()
         # 0 dark, 1 light, 3 the system's (ui.systemUsesDarkTheme).
         self.set_preference("layout.css.prefers-color-scheme.content-override",
                             {"dark": 0, "light": 1}.get(scheme, 3))
@@ -481,6 +574,45 @@ class FirefoxEngine(Engine):
         else:
             self.clear_preferences(forcing)
 
+    _printed = False
+
+    def _medium(self) -> None:
+        # The tab's own medium, as its print preview lays the page out.
+        self._firefox.marionette.chrome_script(
+            "gBrowser.selectedBrowser.browsingContext.mediumOverride = arguments[0];",
+            "print" if self._printed else "")
+
+    def set_scripts(self, javascript: bool = True, webassembly: bool = True) -> None:
+        # As a player switches them off in about:config.
+        for name, on in [("javascript.enabled", javascript),
+                         ("javascript.options.wasm", webassembly)]:
+            if on:
+                self.clear_preferences([name])
+            else:
+                self.set_preference(name, False)
+
+    def clipboard(self) -> tuple[str, str]:
+        # Headless Firefox keeps a clipboard of its own: read as the browser
+        # pastes from it, not through the page.
+        found = self._firefox.marionette.chrome_script("""
+            const read = (flavour) => {
+                const transfer = Cc['@mozilla.org/widget/transferable;1']
+                    .createInstance(Ci.nsITransferable);
+                transfer.init(null);
+                transfer.addDataFlavor(flavour);
+                Services.clipboard.getData(transfer, Ci.nsIClipboard.kGlobalClipboard,
+                                           window.browsingContext.currentWindowContext);
+                const data = {};
+                try {
+                    transfer.getTransferData(flavour, data);
+                } catch (error) {
+                    return '';
+                }
+                return data.value.QueryInterface(Ci.nsISupportsString).data;
+            };
+            return [read('text/plain'), read('text/html')];""")
+        return (str(found[0]), str(found[1]))
+
     def zoom(self, scale: float) -> None:
         # The page's zoom, as Ctrl and + set it: its CSS pixels SCALE of the window's.
         self._firefox.marionette.chrome_script(
@@ -492,12 +624,9 @@ class FirefoxEngine(Engine):
         # a window SCALE times as wide, zoomed as much, as a phone's screen is.
         self.zoom(scale)
         self._zoom = (scale, width)
-        self.driver.set_window_size(int(width * scale), int(height * scale))
-        inner = script(self.driver, "return [innerWidth, innerHeight]")
-        self.driver.set_window_size(int((2 * width - inner[0]) * scale),
-                                    int((2 * height - inner[1]) * scale))
-        got = script(self.driver, "return [innerWidth, innerHeight]")
-        return (int(got[0]), int(got[1]))
+        inner = self.resize_window(int(width * scale), int(height * scale))
+        return self.resize_window(int((2 * width - inner[0]) * scale),
+                                  int((2 * height - inner[1]) * scale))
 
     # Our names for roles, as Firefox's accessibility service names them.
     ROLES = {"textbox": "entry", "combobox": "combobox", "checkbox": "checkbutton",
@@ -547,7 +676,15 @@ class FirefoxEngine(Engine):
 
     def opened(self) -> None:
         # A load in another process (from the blank page to the page's origin)
-        # starts at 100 %: the zoom is set again, and waited for.
+        # starts at 100 % and on a screen: the zoom and the medium are set
+        # again, and waited for.
+        if self._printed:
+            self._medium()
+            end = time.monotonic() + self.deadline_s
+            while not script(self.driver, "return matchMedia('print').matches"):
+                if time.monotonic() > end:
+                    raise AssertionError("Firefox's print medium did not reach the page")
+                time.sleep(0.05)
         scale, width = self._zoom
         if scale == 1:
             return
@@ -559,6 +696,9 @@ class FirefoxEngine(Engine):
             time.sleep(0.05)
 
     def reset(self) -> None:
+        if self._printed:
+            self._printed = False
+            self._medium()
         if self._zoomed:
             self.zoom(1)
         self._zoom = (1.0, 0)

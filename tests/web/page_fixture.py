@@ -254,7 +254,9 @@ class PageTest(unittest.TestCase):
         """Reloads the page and waits until the new one works, not the old."""
         self.js("window.beforeReload = true")
         self.driver.refresh()
+        # Asked while the new document is still empty (Firefox), it has no root yet.
         self.wait(lambda: self.js("return window.beforeReload === undefined && "
+                                  "document.documentElement !== null && "
                                   "document.documentElement.classList.contains('ready')"),
                   "the reloaded page")
 

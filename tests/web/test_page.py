@@ -118,20 +118,19 @@ class StartUpTest(PageTest):
         self.assertEqual(self.shown_table(), native_table(*NO_RANGE_INPUTS))
 
     def test_without_javascript_the_page_says_what_it_needs(self) -> None:
-        self.cdp("Emulation.setScriptExecutionDisabled", {"value": True})
-        try:
-            self.driver.get("about:blank")
-            self.driver.get(self.server.url)
-            self.wait(lambda: self.driver.find_elements(By.CSS_SELECTOR, ".version"),
-                      "the page's body")
-            shown = self.wait(lambda: [e.text for e in self.driver.find_elements(
-                By.CSS_SELECTOR, "p.needs") if e.is_displayed()], "the page's word")
-            self.assertEqual(len(shown), 1)
-            self.assertIn("JavaScript", shown[0])
-            self.assertFalse(self.element("table").is_displayed())
-            self.assertFalse(self.element("castles").is_displayed())
-        finally:
-            self.cdp("Emulation.setScriptExecutionDisabled", {"value": False})
+        self.engine.set_scripts(javascript=False)
+        # No script of the test's own either: the page is read by the driver alone.
+        self.driver.get("about:blank")
+        self.wait(lambda: self.driver.current_url == "about:blank", "the blank page")
+        self.driver.get(self.server.url)
+        self.wait(lambda: self.driver.find_elements(By.CSS_SELECTOR, ".version"),
+                  "the page's body")
+        shown = self.wait(lambda: [e.text for e in self.driver.find_elements(
+            By.CSS_SELECTOR, "p.needs") if e.is_displayed()], "the page's word")
+        self.assertEqual(len(shown), 1)
+        self.assertIn("JavaScript", shown[0])
+        self.assertFalse(self.element("table").is_displayed())
+        self.assertFalse(self.element("castles").is_displayed())
 
     def test_a_script_that_does_not_load_leaves_no_blank_page(self) -> None:
         self.server.leave_out("/page.mjs")
@@ -142,18 +141,15 @@ class StartUpTest(PageTest):
         self.assertFalse(self.element("table").is_displayed())
 
     def test_without_webassembly_the_page_says_what_it_needs(self) -> None:
-        script = self.cdp("Page.addScriptToEvaluateOnNewDocument",
-                          {"source": "delete globalThis.WebAssembly;"})
-        try:
-            self.open(ready=False)
-            self.wait(lambda: self.js("return !document.getElementById('needs').hidden"),
-                      "the page's word that it needs WebAssembly")
-            self.assertIn("WebAssembly", self.element("needs").text)
-            self.assertFalse(self.element("table").is_displayed())
-            self.assertFalse(self.element("castles").is_displayed())
-        finally:
-            self.cdp("Page.removeScriptToEvaluateOnNewDocument",
-                     {"identifier": script["identifier"]})
+        self.needs("WebAssembly switched off")
+        self.engine.set_scripts(webassembly=False)
+        self.open(ready=False)
+        self.assertEqual(self.js("return typeof WebAssembly"), "undefined")
+        self.wait(lambda: self.js("return !document.getElementById('needs').hidden"),
+                  "the page's word that it needs WebAssembly")
+        self.assertIn("WebAssembly", self.element("needs").text)
+        self.assertFalse(self.element("table").is_displayed())
+        self.assertFalse(self.element("castles").is_displayed())
 
 
 class TablesTest(PageTest):
@@ -377,28 +373,25 @@ class KeyboardTest(PageTest):
                           == 0, "the table back at its first row")
 
     def test_ctrl_c_in_the_table_copies_it_as_the_desktop_does(self) -> None:
-        origin = self.server.url.rstrip("/")
-        self.cdp("Browser.grantPermissions", {
-            "origin": origin, "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+        self.engine.grant_clipboard(self.server.url.rstrip("/"))
         self.open(NO_RANGE_LINK)
         self.tab_to("grid")
         self.driver.execute_async_script(
             "navigator.clipboard.writeText('before').then(arguments[0])")
+        self.wait(lambda: self.engine.clipboard()[0] == "before", "the text before the copy")
         self.keys(COPY)
-        read = """const done = arguments[0];
-            navigator.clipboard.read().then(async (items) => {
-                const item = items[0];
-                const text = await (await item.getType('text/plain')).text();
-                const html = item.types.includes('text/html')
-                    ? await (await item.getType('text/html')).text() : '';
-                const cells = [...new DOMParser().parseFromString(html, 'text/html')
-                    .querySelectorAll('tr')].map((row) =>
-                        [...row.children].map((cell) => [cell.tagName, cell.textContent]));
-                done([text, cells]);
-            });"""
-        self.wait(lambda: self.driver.execute_async_script(read)[0] != "before",
-                  "the copied table on the clipboard")
-        text, cells = self.driver.execute_async_script(read)
+        # As a spreadsheet pastes it: the clipboard the engine shares with
+        # other programs, its text and its HTML's cells.
+        def copied() -> tuple[str, str] | None:
+            found = self.engine.clipboard()
+            return found if found[0] != "before" else None
+
+        found = self.wait(copied, "the copied table on the clipboard")
+        assert found is not None, "wait() gives a true value"
+        text, html = found
+        cells = self.js("""return [...new DOMParser().parseFromString(arguments[0], 'text/html')
+                .querySelectorAll('tr')].map((row) =>
+                    [...row.children].map((cell) => [cell.tagName, cell.textContent]));""", html)
         table = native_table(*NO_RANGE_INPUTS)
         self.assertEqual(text, "".join("\t".join(row) + "\n" for row in [HEADERS, *table]))
         self.assertEqual(cells, [[["TH", header] for header in HEADERS],
@@ -587,11 +580,8 @@ return found;
 
 
 class LookTest(PageTest):
-    def emulate(self, width: int, height: int, scale: float = 1, mobile: bool = False,
-                media: str = "", features: list[dict[str, str]] | None = None) -> None:
+    def emulate(self, width: int, height: int, scale: float = 1, mobile: bool = False) -> None:
         """A viewport of WIDTH × HEIGHT CSS pixels at SCALE device pixels each."""
-        if media or features:
-            self.cdp("Emulation.setEmulatedMedia", {"media": media, "features": features or []})
         got = self.engine.viewport(width, height, scale, mobile)
         if got != (width, height):
             self.fail(f"{self.engine.name} gave a viewport of {got}, not {width} × {height}")
@@ -702,11 +692,14 @@ class LookTest(PageTest):
             self.assertNotEqual(backgrounds["forced light"], backgrounds["forced dark"])
 
     def test_printed_the_inputs_and_table_in_black_on_white(self) -> None:
+        self.needs("print media")
         for scheme in ["light", "dark"]:
             with self.subTest(scheme=scheme):
-                self.emulate(800, 600, media="print",
-                             features=[{"name": "prefers-color-scheme", "value": scheme}])
+                self.engine.set_media(scheme, printed=True)
+                self.emulate(800, 600)
                 self.open(NO_RANGE_LINK)
+                # (Firefox prints in its light scheme whatever the system's.)
+                self.assertTrue(self.js("return matchMedia('print').matches"))
                 found = self.contrasts()
                 self.assertEqual({(e["color"], e["background"]) for e in found},
                                  {("rgb(0, 0, 0)", "rgb(255, 255, 255)")})
