@@ -10,6 +10,7 @@ performance.mark('page.mjs runs');
 // The module is fetched and compiled while the body may still be parsed: a
 // link's page starts this script from its head (web/address.js).
 const scoreLoaded = loadScore();
+// A failure is answered where it is awaited, below; not reported before.
 scoreLoaded.catch(() => {});
 if (document.readyState === 'loading')
   await new Promise((resolve) => document.addEventListener('DOMContentLoaded', resolve));
