@@ -1,10 +1,12 @@
 // The page's address keeps its four inputs in the fragment:
-// #varak=12&nehezseg=3&ellensegek=1&gral=0. A classic script in the head,
-// run before the body is drawn: while a link's inputs wait for the
-// calculation, the table (of the start-up inputs) stays hidden, so that it
-// never shows under other inputs. page.mjs reads and writes the address
-// through QueltAddress.
+// #varak=12&nehezseg=3&ellensegek=1&gral=0. Written into the head of the
+// page (web/assemble_page.py, with its hash in the policy) before the style
+// sheet, so that it runs before anything is fetched or drawn: while a link's
+// inputs wait for the calculation, the table (of the start-up inputs) stays
+// hidden, so that it never shows under other inputs. It starts the page's
+// module; page.mjs reads and writes the address through QueltAddress.
 'use strict';
+performance.mark('the address read');
 
 globalThis.QueltAddress = (() => {
   const names = { castles: 'varak', difficulty: 'nehezseg', enemies: 'ellensegek', grail: 'gral' };
@@ -28,9 +30,6 @@ globalThis.QueltAddress = (() => {
 
   const named = (hash) => Object.values(read(hash)).some((text) => text !== null);
 
-  if (named(location.hash))
-    document.documentElement.classList.add('pending');
-
   // A script that does not load (a browser without modules, a file missing)
   // leaves no blank page: the page says what it needs.
   addEventListener('error', (event) => {
@@ -39,14 +38,31 @@ globalThis.QueltAddress = (() => {
     const root = document.documentElement;
     root.classList.remove('pending');
     root.classList.add('unavailable');
-    // Firefox and WebKit may tell of a module that failed before the body
-    // that holds the word is parsed.
+    // A module may fail before the body that holds the word is parsed.
     const say = () => { document.getElementById('needs').hidden = false; };
     if (document.getElementById('needs'))
       say();
     else
       document.addEventListener('DOMContentLoaded', say);
   }, true);
+
+  const head = document.head;
+  const add = (tag, attributes) => head.append(Object.assign(document.createElement(tag), attributes));
+  const start = () => {
+    add('link', { rel: 'modulepreload', href: 'quelt-score.mjs' });
+    add('script', { type: 'module', src: 'page.mjs' });
+  };
+  if (named(location.hash)) {
+    // A link's table waits for the module: fetched at once.
+    document.documentElement.classList.add('pending');
+    start();
+  } else if (document.hidden) {
+    start();
+  } else {
+    // The start-up table is in the page: its first frame needs nothing of the
+    // module, whose fetch, compilation and first run would only delay it.
+    requestAnimationFrame(() => setTimeout(start));
+  }
 
   return { read, write, named };
 })();

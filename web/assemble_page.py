@@ -28,7 +28,9 @@ from dataclasses import dataclass
 from pathlib import Path
 
 # The page's own files, copied beside the module as they are.
-STATIC_FILES = ("page.mjs", "page.css", "noscript.css", "address.js")
+STATIC_FILES = ("page.mjs", "page.css", "noscript.css")
+# The script written into the page's head, allowed by its hash in the policy.
+HEAD_SCRIPT = "address.js"
 # The icons, drawn from the desktop's drawing, and their sizes.
 ICON_FILES = {"icon-192.png": 192, "icon-512.png": 512, "icon-maskable-512.png": 512,
               "apple-touch-icon.png": 180}
@@ -170,7 +172,17 @@ def rows_html(rows: list[list[str]], texts: WindowTexts) -> str:
     return "\n".join(lines)
 
 
-def page_html(template: str, texts: WindowTexts, version: str, rows: list[list[str]]) -> str:
+def head_script(source: Path) -> str:
+    """The head's script, without its comment lines, as the page carries it."""
+    script = (source / "web" / HEAD_SCRIPT).read_text(encoding="utf-8")
+    kept = "\n".join(line for line in script.splitlines() if not line.lstrip().startswith("//"))
+    if "</script" in kept.lower() or "<!--" in kept:
+        raise SystemExit(f"web/{HEAD_SCRIPT} holds what would end the page's script element")
+    return "\n" + kept + "\n"
+
+
+def page_html(template: str, texts: WindowTexts, version: str, rows: list[list[str]],
+              address_script: str) -> str:
     options = "\n".join(
         f'    <option value="{index}"{" selected" if index == texts.difficulty else ""}>'
         f"{html.escape(name)}</option>" for index, name in enumerate(texts.difficulties))
@@ -193,6 +205,7 @@ def page_html(template: str, texts: WindowTexts, version: str, rows: list[list[s
         "last_day_header": html.escape(texts.headers[2]),
         "rows": rows_html(rows, texts),
         "version": html.escape(f"Verzió: {version}"),
+        "address_script": address_script,
     }
     # What the script says again, beside the table it speaks for.
     spoken = (f' data-no-range="{html.escape(texts.no_range)}"'
@@ -208,10 +221,17 @@ def page_html(template: str, texts: WindowTexts, version: str, rows: list[list[s
                   page)
 
 
-def check_nothing_inline(page: str) -> None:
-    """The policy allows no inline script: the page must carry none."""
-    for found in re.finditer(r"<script\b([^>]*)>", page):
-        if "src=" not in found.group(1):
+def inline_scripts(page: str) -> list[str]:
+    """The texts of the page's scripts without a src."""
+    return [found.group(2) for found in re.finditer(r"<script\b([^>]*)>(.*?)</script>", page,
+                                                     re.DOTALL) if "src=" not in found.group(1)]
+
+
+def check_nothing_inline(page: str, allowed: str) -> None:
+    """The policy allows no inline script but the head's own (ALLOWED, by its
+    hash): the page must carry no other, and no inline attribute."""
+    for script in inline_scripts(page):
+        if script != allowed:
             raise SystemExit("web/index.html has an inline script, which the policy refuses")
     inline = re.search(r"<[^>]*\s(on\w+|style)\s*=", page)
     if inline:
@@ -219,17 +239,23 @@ def check_nothing_inline(page: str) -> None:
                          "which the policy refuses")
 
 
+def sha256_source(text: str) -> str:
+    return "'sha256-" + base64.b64encode(hashlib.sha256(text.encode()).digest()).decode() + "'"
+
+
 def style_hashes(page: str) -> list[str]:
     """The policy's sources for the styles written into the page."""
-    return ["'sha256-" + base64.b64encode(hashlib.sha256(style.encode()).digest()).decode() + "'"
+    return [sha256_source(style)
             for style in re.findall(r"<style\b[^>]*>(.*?)</style>", page, re.DOTALL)]
 
 
 def content_security_policy(page: str) -> str:
     """Nothing beyond the page's own origin; WebAssembly for the module."""
     styles = " ".join(["'self'", *style_hashes(page)])
+    scripts = " ".join(["'self'", *(sha256_source(script) for script in inline_scripts(page)),
+                        "'wasm-unsafe-eval'"])
     # Written into the page's attribute between double quotes, it has none.
-    return ("default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; "
+    return (f"default-src 'self'; script-src {scripts}; "
             f"style-src {styles}; img-src 'self'; connect-src 'self'; manifest-src 'self'; "
             "worker-src 'self'; object-src 'none'; base-uri 'none'; form-action 'none'")
 
@@ -276,8 +302,9 @@ def main(arguments: list[str]) -> None:
         texts = read_window(source)
         rows = startup_table(out, texts)
         template = (source / "web" / "index.html").read_text(encoding="utf-8")
-        page = page_html(template, texts, read_version(source), rows)
-        check_nothing_inline(page)
+        address_script = head_script(source)
+        page = page_html(template, texts, read_version(source), rows, address_script)
+        check_nothing_inline(page, address_script)
         policy = content_security_policy(page)
         page = page.replace("{{policy}}", html.escape(policy, quote=False))
         (out / "index.html").write_text(page, encoding="utf-8")

@@ -5,6 +5,16 @@
 // tidy, the announcement, the copy) and the address that keeps the inputs.
 import { loadScore, numberLocale } from './quelt-score.mjs';
 
+// Where a load's time goes, for ./scripts/bench (bench/web/page_bench.py).
+performance.mark('page.mjs runs');
+// The module is fetched and compiled while the body may still be parsed: a
+// link's page starts this script from its head (web/address.js).
+const scoreLoaded = loadScore();
+// A failure is answered where it is awaited, below; not reported before.
+scoreLoaded.catch(() => {});
+if (document.readyState === 'loading')
+  await new Promise((resolve) => document.addEventListener('DOMContentLoaded', resolve));
+
 // The desktop's half second: typing "123" is heard once, not three times.
 const SETTLE_MS = 500;
 
@@ -43,7 +53,8 @@ const addressLocale = numberLocale('en-US');
 
 let score = null;
 try {
-  score = await loadScore();
+  score = await scoreLoaded;
+  performance.mark('the module instantiated');
 } catch {
   // No WebAssembly: the page says what it needs instead of a table that
   // would not follow the inputs.
@@ -326,6 +337,7 @@ function start() {
     applyAddress();
   remember();
   inputsChanged({ announce: false, address: linked });
+  performance.mark('the table computed and written');
   root.classList.remove('pending');
   root.classList.add('ready');
 }

@@ -74,6 +74,38 @@ window.timeFirstRow = (address, done) => {
 # The time, in a frame, the first row of ADDRESS was in a frame.
 FIRST_ROW_IN_FRAME = "window.timeFirstRow(arguments[0], arguments[1]);"
 
+# Where a load's time went, once it has all come in (and, for the page, once
+# its table stands): each milestone's time from the navigation, in ms, by
+# name. A resource is its fetch's start and end; the page's own marks
+# (web/page.mjs) say when its scripts ran.
+WHERE_THE_TIME_WENT = """const [scripted, done] = arguments;
+const look = () => {
+  if (document.readyState !== 'complete' ||
+      (scripted && !document.documentElement.classList.contains('ready'))) {
+    setTimeout(look, 10);
+    return;
+  }
+  const times = {};
+  const navigation = performance.getEntriesByType('navigation')[0];
+  if (navigation) {
+    times['the document: first byte'] = navigation.responseStart;
+    times['the document: last byte'] = navigation.responseEnd;
+    times['DOMContentLoaded'] = navigation.domContentLoadedEventStart;
+    times['load'] = navigation.loadEventStart;
+  }
+  for (const entry of performance.getEntriesByType('resource')) {
+    const name = new URL(entry.name).pathname.replace(/^\\//, '');
+    times[name + ' (fetch starts)'] = entry.startTime;
+    times[name + ': fetched'] = entry.responseEnd;
+  }
+  for (const entry of performance.getEntriesByType('paint'))
+    times[entry.name] = entry.startTime;
+  for (const entry of performance.getEntriesByType('mark'))
+    times[entry.name] = entry.startTime;
+  done(times);
+};
+look();"""
+
 
 def static_page(page: str) -> str:
     """The page with its table as written and no script: what a page that
@@ -81,6 +113,48 @@ def static_page(page: str) -> str:
     page = re.sub(r"<script[^>]*>.*?</script>\n?", "", page, flags=re.S)
     page = re.sub(r'<link rel="modulepreload"[^>]*>\n?', "", page)
     return re.sub(r"<noscript>.*?</noscript>\n?", "", page, flags=re.S)
+
+
+# The breakdown's rows, in the order a load goes through them.
+FIRST_ROW = "the first row shown (the timed figure)"
+
+
+def breakdown(steps: dict[str, dict[str, list[float]]], first_row: dict[str, list[float]],
+              runs: int) -> list[str]:
+    """A Markdown table: each milestone's median time from the navigation, in
+    ms, for each address (with how many of the RUNS had it, where not all
+    did), in the order the loads went through them; a fetch as its start and
+    its end."""
+    for name, values in first_row.items():
+        steps[name][FIRST_ROW] = values
+    names = list(steps)
+    starts = " (fetch starts)"
+    every = {step for times in steps.values() for step in times if not step.endswith(starts)}
+
+    def median(name: str, step: str) -> float | None:
+        values = steps[name].get(step)
+        return statistics.median(values) if values else None
+
+    def when(step: str) -> float:
+        return min(value for name in names if (value := median(name, step)) is not None)
+
+    lines = ["| from the navigation, ms (median) | " + " | ".join(names) + " |",
+             "| --- |" + " --- |" * len(names)]
+    for step in sorted(every, key=when):
+        cells = []
+        for name in names:
+            end = median(name, step)
+            start = (median(name, step.removesuffix(": fetched") + starts)
+                     if step.endswith(": fetched") else None)
+            cell = "" if end is None else f"{end:.1f}"
+            if end is not None and start is not None:
+                cell = f"{start:.1f} → {cell}"
+            count = len(steps[name].get(step, []))
+            if 0 < count < runs:
+                cell += f" ({count} of {runs})"
+            cells.append(cell)
+        lines.append(f"| {step} | " + " | ".join(cells) + " |")
+    return lines
 
 
 def main(arguments: list[str]) -> None:
@@ -121,6 +195,7 @@ def main(arguments: list[str]) -> None:
 
             addresses = {"static": "static.html", "page": "", "link": LINK}
             times: dict[str, list[float]] = {name: [] for name in addresses}
+            steps: dict[str, dict[str, list[float]]] = {name: {} for name in addresses}
             loaded: set[str] = set()
             for _ in range(runs):
                 for name, address in addresses.items():
@@ -139,12 +214,12 @@ def main(arguments: list[str]) -> None:
                         driver.get(server.url + address)
                         times[name].append(
                             cast(float, driver.execute_async_script(FIRST_ROW_PAINTED)))
+                    went = cast(dict[str, float], driver.execute_async_script(
+                        WHERE_THE_TIME_WENT, name != "static"))
+                    for step, value in went.items():
+                        steps[name].setdefault(step, []).append(value)
                     if name != "static":
                         # Everything it asked for, once the page stands.
-                        driver.execute_async_script(
-                            "const done = arguments[0]; const check = () => "
-                            "document.documentElement.classList.contains('ready') ? done() : "
-                            "setTimeout(check, 10); check();")
                         entries = driver.execute_async_script(
                             "arguments[0]([location.href].concat(performance.getEntriesByType("
                             "'resource').map((e) => e.name)))")
@@ -159,6 +234,8 @@ def main(arguments: list[str]) -> None:
         print(f"{engine_name} {version}")
         for name, values in times.items():
             print(f"{name} {statistics.median(values):.1f}")
+        for line in breakdown(steps, times, runs):
+            print(f"breakdown {line}")
         print(f"files {' '.join(sorted(loaded))}")
         print(f"gzip {size}")
 
