@@ -30,6 +30,12 @@ globalThis.QueltAddress = (() => {
 
   const named = (hash) => Object.values(read(hash)).some((text) => text !== null);
 
+  // Opened as a file, the page has what it needs but no browser loads its
+  // module from there: it says how to open it instead.
+  const sayWhatItNeeds = () => {
+    document.getElementById(location.protocol === 'file:' ? 'needs-server' : 'needs').hidden = false;
+  };
+
   // A script that does not load (a browser without modules, a file missing)
   // leaves no blank page: the page says what it needs.
   addEventListener('error', (event) => {
@@ -39,11 +45,10 @@ globalThis.QueltAddress = (() => {
     root.classList.remove('pending');
     root.classList.add('unavailable');
     // A module may fail before the body that holds the word is parsed.
-    const say = () => { document.getElementById('needs').hidden = false; };
     if (document.getElementById('needs'))
-      say();
+      sayWhatItNeeds();
     else
-      document.addEventListener('DOMContentLoaded', say);
+      document.addEventListener('DOMContentLoaded', sayWhatItNeeds);
   }, true);
 
   const head = document.head;
@@ -64,5 +69,5 @@ globalThis.QueltAddress = (() => {
     requestAnimationFrame(() => setTimeout(start));
   }
 
-  return { read, write, named };
+  return { read, write, named, sayWhatItNeeds };
 })();

@@ -48,6 +48,9 @@ FACE_COLOUR = "#f0f0f0"
 # What the page says without JavaScript or WebAssembly.
 NEEDS = ("A számításhoz JavaScript és WebAssembly kell: kapcsolja be a JavaScriptet, "
          "vagy nyissa meg az oldalt egy újabb böngészőben.")
+# What it says opened as a file, where no browser loads its module.
+NEEDS_SERVER = ("Fájlként megnyitva a böngésző nem tölti be a számítást: az oldalt "
+                "webkiszolgálóról kell megnyitni.")
 
 
 @dataclass(frozen=True)
@@ -199,6 +202,7 @@ def page_html(template: str, texts: WindowTexts, version: str, rows: list[list[s
         "grail_caption": html.escape(texts.grail_caption),
         "grail_checked": " checked" if texts.grail else "",
         "needs": html.escape(NEEDS),
+        "needs_server": html.escape(NEEDS_SERVER),
         "table_caption": html.escape(texts.table_caption),
         "score_header": html.escape(texts.headers[0]),
         "first_day_header": html.escape(texts.headers[1]),

@@ -60,7 +60,7 @@ try {
   // would not follow the inputs.
   root.classList.add('unavailable');
   root.classList.remove('pending');
-  document.getElementById('needs').hidden = false;
+  QueltAddress.sayWhatItNeeds();
   for (const input of inputs)
     input.disabled = true;
 }

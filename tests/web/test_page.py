@@ -12,7 +12,7 @@ from collections.abc import Callable
 from pathlib import Path
 from typing import Any, TypeVar, cast
 
-from page_fixture import (DEADLINE_S, NPM_DIR, TAB_ORDER, Inputs, PageTest, Table,
+from page_fixture import (DEADLINE_S, NPM_DIR, TAB_ORDER, WEB_DIR, Inputs, PageTest, Table,
                           native_table, native_tables)
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
@@ -138,6 +138,18 @@ class StartUpTest(PageTest):
         self.wait(lambda: self.js("return !document.getElementById('needs').hidden"),
                   "the page's word that it needs JavaScript and WebAssembly")
         self.assertTrue(self.element("needs").is_displayed())
+        self.assertFalse(self.element("table").is_displayed())
+
+    def test_opened_as_a_file_the_page_says_how_to_open_it(self) -> None:
+        # As a player may open index.html from the unpacked zip, where no
+        # engine loads a module.
+        self.driver.get("about:blank")
+        self.wait(lambda: self.driver.current_url == "about:blank", "the blank page")
+        self.driver.get((WEB_DIR / "index.html").resolve().as_uri())
+        shown = self.wait(lambda: [e.text for e in self.driver.find_elements(
+            By.CSS_SELECTOR, "p.needs") if e.is_displayed()], "the page's word")
+        self.assertEqual(len(shown), 1)
+        self.assertIn("webkiszolgálóról", shown[0])
         self.assertFalse(self.element("table").is_displayed())
 
     def test_without_webassembly_the_page_says_what_it_needs(self) -> None:
