@@ -1,10 +1,12 @@
 """Lighthouse's mobile profile on the page, in Debian's Chromium: accessibility
-and best practices in full, performance at 95 at least, for the start-up
-address and for a link."""
+and best practices in full, performance at 95 at least (the median of three
+runs where the first falls short), for the start-up address and for a link."""
 
 import json
 import os
+import statistics
 import subprocess
+import sys
 import tempfile
 import unittest
 from pathlib import Path
@@ -43,6 +45,15 @@ class LighthouseTest(unittest.TestCase):
                     result = self.audit(server.url + address, Path(folder))
                     self.assertEqual(result["configSettings"]["formFactor"], "mobile")
                     scores = {name: result["categories"][name]["score"] for name in MINIMUM}
+                    if (scores["performance"] or 0) < MINIMUM["performance"]:
+                        # The performance score is timed and varies from run to run on a
+                        # shared machine; Lighthouse's own remedy is the median of several.
+                        runs = [scores["performance"] or 0] + [
+                            self.audit(server.url + address, Path(folder))["categories"]
+                            ["performance"]["score"] or 0 for _ in range(2)]
+                        scores["performance"] = statistics.median(runs)
+                        print(f"performance below {MINIMUM['performance']} once: runs {runs}",
+                              file=sys.stderr)
                     failed = {name: score for name, score in scores.items()
                               if score is None or score < MINIMUM[name]}
                     # What cost the points, for whoever reads the failure.
@@ -50,7 +61,8 @@ class LighthouseTest(unittest.TestCase):
                         audit_id for audit_id, audit in result["audits"].items()
                         if audit.get("score") is not None and audit["score"] < 1
                         and audit.get("scoreDisplayMode") in ("binary", "numeric"))
-                    details = {audit_id: result["audits"][audit_id].get("details", {}).get("items")
+                    details = {audit_id: result["audits"][audit_id].get("displayValue")
+                               or result["audits"][audit_id].get("details", {}).get("items")
                                for audit_id in audits}
                     self.assertEqual(failed, {}, f"scores {scores}; audits below full: {details}")
         finally:
