@@ -218,7 +218,7 @@ quelt_in_debian13_tree() {
     mkdir -p "$QUELT_CACHE"
     local settings=(QUELT_IN_DEBIAN13=1 "XDG_CACHE_HOME=$(dirname "$QUELT_CACHE")") name
     for name in SOURCE_DATE_EPOCH TZ LANG LC_ALL LANGUAGE USER LOGNAME CI QUELT_DEB_DISTRO \
-                QUELT_SKIP_LABELS; do
+                QUELT_SKIP_LABELS QUELT_WEB_ENGINES; do
         [ -n "${!name+set}" ] && settings+=("$name=${!name}")
     done
     # shellcheck disable=SC2016 # The inner shell expands its own arguments.

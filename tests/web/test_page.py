@@ -541,7 +541,9 @@ class HeardTest(PageTest):
             axe.run(document, {runOnly: {type: 'tag',
                                          values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa']}})
                .then((r) => done(r.violations.map((v) => ({id: v.id, help: v.help,
-                    nodes: v.nodes.map((n) => n.target.join(' '))}))));""")
+                    nodes: v.nodes.map((n) => n.target.join(' ')),
+                    // What axe measured (colours, ratios), for whoever reads a failure.
+                    why: [...new Set(v.nodes.map((n) => n.failureSummary))]}))));""")
         return cast(list[dict[str, Any]], result)
 
     def test_axe_finds_nothing_at_start_up_and_with_no_range_rows(self) -> None:
@@ -683,7 +685,8 @@ class LookTest(PageTest):
                 self.keys(Keys.END, "e")
                 self.wait(lambda: self.message() != "", "the message")
                 self.assert_every_text_reads()
-                backgrounds[name] = self.js("return getComputedStyle(document.body).backgroundColor")
+                backgrounds[name] = self.js(
+                    "return getComputedStyle(document.documentElement).backgroundColor")
                 if name.startswith("forced"):
                     # The user's own colours, not the page's: the system's
                     # Canvas and CanvasText behind and in the table.
@@ -696,7 +699,7 @@ class LookTest(PageTest):
                         const result = [system.backgroundColor === cell.backgroundColor,
                                         system.color === cell.color,
                                         system.backgroundColor ===
-                                            getComputedStyle(document.body).backgroundColor];
+                                            getComputedStyle(document.documentElement).backgroundColor];
                         probe.remove();
                         return result;"""), [True, True, True])
         self.assertNotEqual(backgrounds["light"], backgrounds["dark"])
