@@ -145,9 +145,15 @@ class StartUpTest(PageTest):
         # engine loads a module.
         self.driver.get("about:blank")
         self.wait(lambda: self.driver.current_url == "about:blank", "the blank page")
-        self.driver.get((WEB_DIR / "index.html").resolve().as_uri())
-        shown = self.wait(lambda: [e.text for e in self.driver.find_elements(
-            By.CSS_SELECTOR, "p.needs") if e.is_displayed()], "the page's word")
+        address = (WEB_DIR / "index.html").resolve().as_uri()
+        self.driver.get(address)
+        # Read in one script of the page's own: WebKit may give a file's page
+        # a new document while it loads, and an element found before is gone.
+        shown = self.wait(lambda: self.js(
+            """return location.href === arguments[0] &&
+                   [...document.querySelectorAll('p.needs')]
+                       .filter((e) => e.getClientRects().length > 0)
+                       .map((e) => e.textContent.trim());""", address), "the page's word")
         self.assertEqual(len(shown), 1)
         self.assertIn("webkiszolgálóról", shown[0])
         self.assertFalse(self.element("table").is_displayed())
