@@ -23,7 +23,8 @@ import socket
 import subprocess
 import tempfile
 import time
-from typing import Any, cast
+from collections.abc import Callable
+from typing import Any, TypeVar, cast
 
 from marionette import Firefox
 from selenium import webdriver
@@ -34,6 +35,8 @@ from selenium.webdriver.remote.webdriver import WebDriver
 CHROMIUM = "/usr/bin/chromium"
 CHROMEDRIVER = "/usr/bin/chromedriver"
 WEBKIT_DRIVER = "/usr/bin/WebKitWebDriver"
+T = TypeVar("T")
+
 MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
 
 
@@ -76,6 +79,15 @@ class Engine:
     # The size of the frame the page is opened in, where the engine's window
     # cannot be as small as a test needs; None for the window itself.
     frame: tuple[int, int] | None = None
+
+    def until(self, condition: Callable[[], T], what: str) -> T:
+        """Polls CONDITION until it gives something true, failing with WHAT at the deadline."""
+        end = time.monotonic() + self.deadline_s
+        while not (found := condition()):
+            if time.monotonic() > end:
+                raise AssertionError(f"{self.name}: {what}")
+            time.sleep(0.05)
+        return found
 
     def lacks(self, feature: str) -> str:
         return self.LACKS.get(feature, "")
@@ -120,11 +132,8 @@ class Engine:
             }""")
         self.driver.set_window_size(width, height)
         if self.driver.get_window_size() != before:
-            end = time.monotonic() + self.deadline_s
-            while not script(self.driver, "return window.resizedForTest"):
-                if time.monotonic() > end:
-                    raise AssertionError(f"{self.name}'s page did not see its window resized")
-                time.sleep(0.05)
+            self.until(lambda: script(self.driver, "return window.resizedForTest"),
+                       "the page did not see its window resized")
         got = script(self.driver, "return [innerWidth, innerHeight]")
         return (int(got[0]), int(got[1]))
 
@@ -357,12 +366,9 @@ class WebKit(Engine):
     def opened(self) -> None:
         # MiniBrowser's dark mode may reach a page after it has loaded: the
         # tests read colours once the page's scheme is the one asked for.
-        end = time.monotonic() + self.deadline_s
-        while script(self.driver, "return matchMedia('(prefers-color-scheme: dark)').matches") \
-                != self._dark:
-            if time.monotonic() > end:
-                raise AssertionError(f"WebKit's page did not take the dark={self._dark} scheme")
-            time.sleep(0.05)
+        self.until(lambda: script(self.driver, "return matchMedia('(prefers-color-scheme: "
+                                  "dark)').matches") == self._dark,
+                   f"the page did not take the dark={self._dark} scheme")
 
     # Our names for roles, as AT-SPI names them.
     ATSPI_ROLES = {"textbox": "entry", "combobox": "combo box", "checkbox": "check box",
@@ -680,20 +686,14 @@ class FirefoxEngine(Engine):
         # again, and waited for.
         if self._printed:
             self._medium()
-            end = time.monotonic() + self.deadline_s
-            while not script(self.driver, "return matchMedia('print').matches"):
-                if time.monotonic() > end:
-                    raise AssertionError("Firefox's print medium did not reach the page")
-                time.sleep(0.05)
+            self.until(lambda: script(self.driver, "return matchMedia('print').matches"),
+                       "the print medium did not reach the page")
         scale, width = self._zoom
         if scale == 1:
             return
         self.zoom(scale)
-        end = time.monotonic() + self.deadline_s
-        while script(self.driver, "return innerWidth") != width:
-            if time.monotonic() > end:
-                raise AssertionError(f"Firefox's zoom of {scale} did not reach the page")
-            time.sleep(0.05)
+        self.until(lambda: script(self.driver, "return innerWidth") == width,
+                   f"the zoom of {scale} did not reach the page")
 
     def reset(self) -> None:
         if self._printed:
